@@ -1,0 +1,32 @@
+# The two commands: `make run` and `make test`. Everything else is here for them or beside them.
+BUILD ?= build
+SANITIZE ?= 0
+JOBS ?= $(shell nproc)
+
+ifeq ($(SANITIZE),1)
+BUILD := build-sanitize
+CMAKE_FLAGS += -DTINTSCOPE_SANITIZE=ON -DTINTSCOPE_BUILD_BENCH=OFF
+endif
+
+.PHONY: deps configure build test bench run clean
+
+deps:
+	scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	scripts/run-bench $(BUILD)
+
+run: build
+	scripts/run-program $(BUILD)
+
+clean:
+	rm -rf build build-sanitize

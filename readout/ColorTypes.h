@@ -1,0 +1,40 @@
+#pragma once
+// The values one tick reads and shows.
+
+#include <cstdint>
+#include <string>
+
+namespace tintscope {
+
+// A colour: 0x00BBGGRR for a pixel (red in the lowest byte). A negative value names a
+// system colour by its low byte; -1 (0xFFFFFFFF) is what a pixel read gives for a point
+// it cannot read.
+using TColor = std::int32_t;
+
+// A screen position in pixels, origin at the top-left corner of the primary screen.
+struct TPoint {
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+// What one tick reads.
+struct ScreenSample {
+  TPoint Position;
+  TColor Color = 0;  // the value the pixel read returned, unchanged
+  friend bool operator==(const ScreenSample&, const ScreenSample&) = default;
+};
+
+// What one tick shows, in the order the display is written.
+struct TPixelReadout {
+  TColor SwatchColor = 0;  // the sampled value, unchanged; the swatch resolves it when it paints
+  std::string RedText;
+  std::string GreenText;
+  std::string BlueText;
+  std::string XText;
+  std::string YText;
+  std::string HexText;
+  friend bool operator==(const TPixelReadout&, const TPixelReadout&) = default;
+};
+
+}  // namespace tintscope

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <stdexcept>
+
+#include "ColorTypes.h"
+#include "ScreenSource.h"
+
+namespace tintscope {
+
+// Raised when no desktop context can be had; nothing was read.
+class ScreenReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The cursor position and the pixel under it. The position stays (0, 0) when the source
+// cannot tell it. Throws ScreenReadError when the source gives no context. The context is
+// released on every path, also when the pixel read throws.
+ScreenSample ReadScreenPixel(ScreenSource& source);
+
+}  // namespace tintscope

@@ -1,0 +1,27 @@
+#pragma once
+// What a platform offers for reading the screen: the four steps of one read.
+
+#include <cstdint>
+
+#include "ColorTypes.h"
+
+namespace tintscope {
+
+// A drawing context on the whole desktop, origin at the screen origin. 0 means none.
+using DesktopContext = std::uintptr_t;
+
+class ScreenSource {
+ public:
+  virtual ~ScreenSource() = default;
+
+  // The cursor position in screen coordinates; false when the platform cannot tell it.
+  virtual bool GetCursorPos(TPoint& position) = 0;
+  // A context covering the whole desktop, or 0 when none can be had.
+  virtual DesktopContext GetDesktopContext() = 0;
+  // The pixel at (x, y) as 0x00BBGGRR, or -1 (0xFFFFFFFF) when the point cannot be read.
+  virtual TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) = 0;
+  // Gives the context back; called once for every context obtained.
+  virtual void ReleaseDesktopContext(DesktopContext context) = 0;
+};
+
+}  // namespace tintscope

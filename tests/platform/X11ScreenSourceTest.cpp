@@ -1,0 +1,106 @@
+// The X11 source against a real X server: known colours painted on the root window and
+// the real pointer moved there.
+
+#include "X11ScreenSource.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "PixelReadout.h"
+#include "ReadScreenPixel.h"
+#include "XScreen.h"
+#include "XvfbServer.h"
+
+namespace tintscope {
+namespace {
+
+using test::XScreen;
+using test::XvfbServer;
+
+class X11ScreenSourceTest : public testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<XvfbServer>(320, 200, GetParam());
+    screen_ = std::make_unique<XScreen>(server_->DisplayName());
+    source_ = std::make_unique<X11ScreenSource>(server_->DisplayName().c_str());
+    ASSERT_TRUE(source_->Connected());
+  }
+
+  ScreenSample ReadAt(int x, int y) {
+    screen_->MovePointer(x, y);
+    return ReadScreenPixel(*source_);
+  }
+
+  std::unique_ptr<XvfbServer> server_;
+  std::unique_ptr<XScreen> screen_;
+  std::unique_ptr<X11ScreenSource> source_;
+};
+
+TEST_P(X11ScreenSourceTest, ReadsPaintedColoursUnderThePointer) {
+  struct Spot {
+    int x, y;
+    std::uint8_t r, g, b;
+    const char* text;
+  };
+  // Values every depth holds exactly: channels whose low bits repeat their high bits.
+  const Spot spots[] = {{0, 0, 255, 0, 0, "clRed"},
+                        {319, 199, 0, 0, 255, "clBlue"},
+                        {100, 50, 255, 255, 255, "clWhite"},
+                        {101, 50, 0, 255, 255, "$00FFFF00" /* clAqua */},
+                        {160, 100, 0, 0, 0, "clBlack"}};
+  for (const Spot& s : spots) screen_->Fill(s.x, s.y, 1, 1, s.r, s.g, s.b);
+  for (const Spot& s : spots) {
+    const ScreenSample sample = ReadAt(s.x, s.y);
+    EXPECT_EQ(sample.Position, (TPoint{s.x, s.y}));
+    const TColor expected = s.r | (s.g << 8) | (s.b << 16);
+    EXPECT_EQ(sample.Color, expected) << s.x << "," << s.y;
+  }
+  EXPECT_EQ(BuildReadout(ReadAt(101, 50)).HexText, "clAqua");
+}
+
+TEST_P(X11ScreenSourceTest, ReadsInBetweenColoursAsTheDepthHoldsThem) {
+  screen_->Fill(10, 10, 4, 4, 0x80, 0x40, 0x20);
+  const TColor color = ReadAt(11, 11).Color;
+  if (GetParam() == 24) {
+    EXPECT_EQ(color, 0x00204080);
+  } else {  // 5-6-5 keeps the top bits and repeats them below
+    EXPECT_EQ(color, 0x00214184);
+  }
+}
+
+TEST_P(X11ScreenSourceTest, OutsideTheRootReadsFFFFFFFFAndTheConnectionStaysUsable) {
+  screen_->Fill(5, 5, 1, 1, 255, 0, 0);
+  const DesktopContext context = source_->GetDesktopContext();
+  ASSERT_NE(context, 0u);
+  for (const TPoint p : {TPoint{-1, 0}, TPoint{0, -1}, TPoint{320, 0}, TPoint{0, 200}, TPoint{-1280, 5},
+                         TPoint{40000, 5}, TPoint{5, -2147483647 - 1}})
+    EXPECT_EQ(source_->GetPixel(context, p.X, p.Y), -1) << p.X << "," << p.Y;
+  source_->ReleaseDesktopContext(context);
+  EXPECT_TRUE(source_->Connected());
+  EXPECT_EQ(ReadAt(5, 5).Color, 0x000000FF);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, X11ScreenSourceTest, testing::Values(24, 16),
+                         [](const testing::TestParamInfo<int>& info) { return "Depth" + std::to_string(info.param); });
+
+TEST(X11ScreenSourceNoServerTest, NoConnectionMeansNoContext) {
+  X11ScreenSource source(":65000");  // no server there
+  EXPECT_FALSE(source.Connected());
+  TPoint position{3, 4};
+  EXPECT_FALSE(source.GetCursorPos(position));
+  EXPECT_EQ(source.GetDesktopContext(), 0u);
+  EXPECT_THROW(ReadScreenPixel(source), ScreenReadError);
+}
+
+TEST(X11ScreenSourceServerGoneTest, AServerThatGoesAwayMeansNoContext) {
+  XvfbServer server(64, 64, 24);
+  X11ScreenSource source(server.DisplayName().c_str());
+  ASSERT_NO_THROW(ReadScreenPixel(source));
+  server.Stop();
+  EXPECT_THROW(ReadScreenPixel(source), ScreenReadError);
+  EXPECT_FALSE(source.Connected());
+}
+
+}  // namespace
+}  // namespace tintscope

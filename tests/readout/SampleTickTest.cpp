@@ -1,0 +1,145 @@
+// The tick against a scripted source and a display that records every write. A real X
+// server cannot be made to refuse a drawing context or throw from a pixel read on demand.
+
+#include "SampleTick.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ReadScreenPixel.h"
+
+namespace tintscope {
+namespace {
+
+class ScriptedSource : public ScreenSource {
+ public:
+  std::optional<TPoint> cursor = TPoint{10, 20};
+  DesktopContext context = 42;
+  TColor color = 0x000000FF;
+  std::function<void()> onGetPixel;  // may throw
+  std::vector<std::string> calls;
+  int outstanding = 0;  // contexts obtained and not yet released
+
+  bool GetCursorPos(TPoint& position) override {
+    calls.push_back("cursor");
+    if (!cursor) return false;
+    position = *cursor;
+    return true;
+  }
+  DesktopContext GetDesktopContext() override {
+    calls.push_back("context");
+    if (context) ++outstanding;
+    return context;
+  }
+  TColor GetPixel(DesktopContext c, std::int32_t x, std::int32_t y) override {
+    calls.push_back("pixel " + std::to_string(c) + " " + std::to_string(x) + "," + std::to_string(y));
+    if (onGetPixel) onGetPixel();
+    return color;
+  }
+  void ReleaseDesktopContext(DesktopContext c) override {
+    calls.push_back("release " + std::to_string(c));
+    --outstanding;
+  }
+};
+
+class RecordingDisplay : public ReadoutDisplay {
+ public:
+  TColor swatch = 0x00FFFFFF;
+  std::array<std::string, 6> texts;
+  std::vector<std::string> writes;
+
+  TColor SwatchColor() const override { return swatch; }
+  void SetSwatchColor(TColor color) override {
+    swatch = color;
+    writes.push_back("swatch");
+  }
+  bool Shows(TextSlot slot, std::string_view text) const override { return texts[Index(slot)] == text; }
+  void SetText(TextSlot slot, std::string_view text) override {
+    texts[Index(slot)] = text;
+    writes.push_back(Names[Index(slot)]);
+  }
+
+ private:
+  static constexpr std::array<const char*, 6> Names{"red", "green", "blue", "x", "y", "hex"};
+  static std::size_t Index(TextSlot slot) { return static_cast<std::size_t>(slot); }
+};
+
+TEST(ReadScreenPixelTest, ReadsInOrderAndReleasesTheContext) {
+  ScriptedSource source;
+  const ScreenSample sample = ReadScreenPixel(source);
+  EXPECT_EQ(sample, (ScreenSample{{10, 20}, 0x000000FF}));
+  EXPECT_EQ(source.calls, (std::vector<std::string>{"cursor", "context", "pixel 42 10,20", "release 42"}));
+}
+
+TEST(ReadScreenPixelTest, UnknownCursorReadsAtTheOrigin) {
+  ScriptedSource source;
+  source.cursor.reset();
+  EXPECT_EQ(ReadScreenPixel(source).Position, (TPoint{0, 0}));
+  EXPECT_EQ(source.calls.at(2), "pixel 42 0,0");
+}
+
+TEST(ReadScreenPixelTest, NoContextRaisesAndReadsNothing) {
+  ScriptedSource source;
+  source.context = 0;
+  EXPECT_THROW(ReadScreenPixel(source), ScreenReadError);
+  EXPECT_EQ(source.calls, (std::vector<std::string>{"cursor", "context"}));
+}
+
+TEST(ReadScreenPixelTest, ReleasesTheContextWhenThePixelReadThrows) {
+  ScriptedSource source;
+  source.onGetPixel = [] { throw std::runtime_error("lost"); };
+  EXPECT_THROW(ReadScreenPixel(source), std::runtime_error);
+  EXPECT_EQ(source.calls.back(), "release 42");
+  EXPECT_EQ(source.outstanding, 0);
+}
+
+TEST(SampleTickTest, WritesEverySlotInOrderOnTheFirstTick) {
+  ScriptedSource source;
+  RecordingDisplay display;
+  RunSampleTick(source, display);
+  EXPECT_EQ(display.writes, (std::vector<std::string>{"swatch", "red", "green", "blue", "x", "y", "hex"}));
+  EXPECT_EQ(display.swatch, 0x000000FF);
+  EXPECT_EQ(display.texts, (std::array<std::string, 6>{"255", "0", "0", "10", "20", "clRed"}));
+}
+
+TEST(SampleTickTest, WritesOnlyWhatChanged) {
+  ScriptedSource source;
+  RecordingDisplay display;
+  RunSampleTick(source, display);
+  display.writes.clear();
+
+  RunSampleTick(source, display);
+  EXPECT_TRUE(display.writes.empty());
+
+  source.cursor = TPoint{11, 20};
+  source.color = 0x0000FF00;  // red 0, green 255, blue 0: blue stays
+  RunSampleTick(source, display);
+  EXPECT_EQ(display.writes, (std::vector<std::string>{"swatch", "red", "green", "x", "hex"}));
+}
+
+TEST(SampleTickTest, NoContextKeepsTheDisplayAndTheNextTickFillsIt) {
+  ScriptedSource source;
+  RecordingDisplay display;
+  RunSampleTick(source, display);
+  display.writes.clear();
+
+  source.context = 0;
+  source.color = 0x00000080;
+  EXPECT_THROW(RunSampleTick(source, display), ScreenReadError);
+  EXPECT_TRUE(display.writes.empty());
+  EXPECT_EQ(display.texts[5], "clRed");
+
+  source.context = 7;
+  RunSampleTick(source, display);
+  EXPECT_EQ(display.texts[5], "clMaroon");
+  EXPECT_EQ(source.outstanding, 0);
+}
+
+}  // namespace
+}  // namespace tintscope
