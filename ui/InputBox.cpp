@@ -1,0 +1,51 @@
+#include "InputBox.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace tintscope {
+
+namespace {
+
+constexpr int MaxLength = 255;
+
+QPointer<QDialog> openBox;
+
+}  // namespace
+
+QString InputBox(const QString& caption, const QString& prompt, const QString& initial) {
+  QDialog dialog;
+  dialog.setWindowTitle(caption);
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  dialog.setObjectName("InputBox");
+
+  auto* label = new QLabel(prompt, &dialog);
+  auto* edit = new QLineEdit(&dialog);
+  edit->setMaxLength(MaxLength);
+  edit->setText(initial.left(MaxLength));
+  edit->selectAll();
+  label->setBuddy(edit);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(label);
+  layout->addWidget(edit);
+  layout->addWidget(buttons);
+  dialog.setMinimumWidth(280);
+  dialog.setFixedHeight(dialog.sizeHint().height());
+
+  openBox = &dialog;
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  openBox = nullptr;
+  return accepted ? edit->text() : initial;
+}
+
+QWidget* OpenInputBox() { return openBox.data(); }
+
+}  // namespace tintscope

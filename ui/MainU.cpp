@@ -1,0 +1,184 @@
+#include "MainU.h"
+
+#include <QApplication>
+#include <QGroupBox>
+
+#include "AboutInfo.h"
+#include "ErrorHook.h"
+#include "InputBox.h"
+#include "KeyboardDispatcher.h"
+#include "MessageDialog.h"
+#include "ParseInterval.h"
+#include "SampleTick.h"
+#include "TButton.h"
+#include "TEdit.h"
+#include "TLabel.h"
+#include "TShape.h"
+#include "TTimer.h"
+
+namespace tintscope {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QString Title = QStringLiteral("Tintscope v1.0");
+
+QFont WindowFont() {
+  // Designed for MS Sans Serif at 11 pixels; the others keep close metrics where it is absent.
+  QFont font;
+  font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
+}
+
+template <typename T, typename... Args>
+T* Place(QWidget* parent, int left, int top, int width, int height, Args&&... args) {
+  T* control = new T(parent, std::forward<Args>(args)...);
+  control->setGeometry(left, top, width, height);
+  return control;
+}
+
+}  // namespace
+
+TForm1::TForm1(ScreenSource& screen) : QWidget(nullptr), screen_(screen) {
+  setWindowTitle(Title);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(305, 135);
+  move(327, 107);
+  setFont(WindowFont());
+  QPalette buttonFace = palette();
+  buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+  setPalette(buttonFace);
+  setAutoFillBackground(true);
+
+  CreateComponents();
+  BindHandlers();
+  RunHandler([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::CreateComponents() {
+  Button1 = Place<TButton>(this, 220, 105, 75, 25, "&Close");
+  GroupBox1 = new QGroupBox(" Result ", this);
+  GroupBox1->setGeometry(5, 5, 296, 91);
+  Label2 = Place<TLabel>(GroupBox1, 25, 23, 8, 13, "&R");
+  Label3 = Place<TLabel>(GroupBox1, 105, 23, 8, 13, "&G");
+  Label4 = Place<TLabel>(GroupBox1, 183, 23, 8, 13, "&B");
+  Label6 = Place<TLabel>(GroupBox1, 25, 58, 7, 13, "&X");
+  Label7 = Place<TLabel>(GroupBox1, 105, 58, 7, 13, "&Y");
+  Shape1 = Place<TShape>(GroupBox1, 240, 20, 26, 21);
+  Label8 = Place<TLabel>(GroupBox1, 175, 58, 19, 13, "&Hex");
+  Edit1 = Place<TEdit>(GroupBox1, 40, 20, 26, 21, "Red");
+  Edit2 = Place<TEdit>(GroupBox1, 120, 20, 26, 21, "Green");
+  Edit3 = Place<TEdit>(GroupBox1, 200, 20, 27, 21, "Blue");
+  Edit5 = Place<TEdit>(GroupBox1, 40, 55, 31, 21, "X");
+  Edit6 = Place<TEdit>(GroupBox1, 120, 55, 31, 21, "Y");
+  Edit7 = Place<TEdit>(GroupBox1, 200, 55, 66, 21, "Hex");
+  Button4 = Place<TButton>(this, 172, 105, 41, 25, "&About");
+  Button2 = Place<TButton>(this, 10, 105, 76, 25, "&Pause");
+  Button3 = Place<TButton>(this, 95, 105, 66, 25, "&Set refresh");
+
+  Label2->SetFocusControl(Edit1);
+  Label3->SetFocusControl(Edit2);
+  Label4->SetFocusControl(Edit3);
+  Label6->SetFocusControl(Edit5);
+  Label7->SetFocusControl(Edit6);
+  Button2->setDefault(true);  // drawn as the default: Enter clicks it when no button has the focus
+
+  // The group box holds the focus at opening but is no Tab stop.
+  GroupBox1->setFocusPolicy(Qt::NoFocus);
+  GroupBox1->setFocus();
+  const std::vector<QWidget*> tabOrder{Edit1, Edit2, Edit3, Edit5, Edit6, Edit7, Button2, Button3, Button4, Button1};
+  for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
+
+  keyboard_ = new KeyboardDispatcher(this);
+  keyboard_->AcceleratorControls = {Button1, Label2, Label3, Label4, Label6, Label7, Label8, Button4, Button2, Button3};
+  keyboard_->TabOrder = tabOrder;
+  keyboard_->DefaultButton = Button2;
+  keyboard_->CancelButton = Button1;
+  keyboard_->Watch(this);
+
+  Events1 = new TApplicationEvents(this);
+  Timer1 = new TTimer(this);
+}
+
+void TForm1::BindHandlers() {
+  const auto bind = [this](TButton* button, void (TForm1::*handler)(QObject*)) {
+    connect(button, &QPushButton::clicked, this, [this, button, handler] { RunHandler([&] { (this->*handler)(button); }); });
+  };
+  bind(Button1, &TForm1::Button1Click);
+  bind(Button2, &TForm1::Button2Click);
+  bind(Button3, &TForm1::Button3Click);
+  bind(Button4, &TForm1::Button4Click);
+  // Ticking starts once the interval and the handler are set.
+  RunHandler([this] {
+    Timer1->SetInterval(10);
+    Timer1->SetOnTimer([this](QObject* sender) { Timer1Timer(sender); });
+  });
+}
+
+void TForm1::FormCreate(QObject*) {
+  QGuiApplication::setApplicationDisplayName(Title);
+  Timer1Timer(this);
+}
+
+void TForm1::Timer1Timer(QObject*) { RunSampleTick(screen_, *this); }
+
+void TForm1::Button1Click(QObject*) { close(); }
+
+void TForm1::Button2Click(QObject*) {
+  if (Timer1->Enabled()) {
+    Timer1->SetEnabled(false);
+    Button2->SetCaption("&Start");
+  } else {
+    Timer1->SetEnabled(true);
+    Button2->SetCaption("&Pause");
+  }
+}
+
+void TForm1::Button3Click(QObject*) {
+  const QString current = QString::number(Timer1->Interval());
+  const QString text = InputBox(Title, "Enter new refresh rate (ms):", current);
+  if (text == current) return;
+  const QByteArray latin1 = text.toLatin1();
+  const std::int32_t parsed = ParseInterval(std::string_view(latin1.constData(), static_cast<std::size_t>(latin1.size())),
+                                            static_cast<std::int32_t>(Timer1->Interval()));
+  Timer1->SetInterval(static_cast<std::uint32_t>(parsed));
+}
+
+void TForm1::Button4Click(QObject*) {
+  ShowInformation(QStringLiteral("Programmer: " TINTSCOPE_ABOUT_PROGRAMMER "\r\nCountry: " TINTSCOPE_ABOUT_COUNTRY
+                                 "\r\nE-mail: " TINTSCOPE_ABOUT_EMAIL));
+}
+
+TEdit* TForm1::Field(TextSlot slot) const {
+  switch (slot) {
+    case TextSlot::Red: return Edit1;
+    case TextSlot::Green: return Edit2;
+    case TextSlot::Blue: return Edit3;
+    case TextSlot::X: return Edit5;
+    case TextSlot::Y: return Edit6;
+    case TextSlot::Hex: return Edit7;
+  }
+  return Edit7;
+}
+
+TColor TForm1::SwatchColor() const { return Shape1->BrushColor(); }
+
+void TForm1::SetSwatchColor(TColor color) { Shape1->SetBrushColor(color); }
+
+bool TForm1::Shows(TextSlot slot, std::string_view text) const {
+  return Field(slot)->text() == QLatin1String(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void TForm1::SetText(TextSlot slot, std::string_view text) {
+  Field(slot)->SetText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+}  // namespace tintscope

@@ -1,0 +1,76 @@
+#pragma once
+// The main window: the live readout with its four commands.
+
+#include <QWidget>
+
+#include "ReadoutDisplay.h"
+#include "ScreenSource.h"
+
+class QGroupBox;
+
+namespace tintscope {
+
+class KeyboardDispatcher;
+class TApplicationEvents;
+class TButton;
+class TEdit;
+class TLabel;
+class TShape;
+class TTimer;
+
+class TForm1 : public QWidget, private ReadoutDisplay {
+ public:
+  // Builds the window from its layout and runs FormCreate. The window reads the screen
+  // through screen, which must outlive it.
+  explicit TForm1(ScreenSource& screen);
+  ~TForm1() override;
+
+  // Components, owned by the window.
+  TButton* Button1;
+  TApplicationEvents* Events1;
+  QGroupBox* GroupBox1;
+  TLabel* Label2;
+  TEdit* Edit1;
+  TLabel* Label3;
+  TEdit* Edit2;
+  TEdit* Edit3;
+  TLabel* Label4;
+  TTimer* Timer1;
+  TButton* Button4;
+  TButton* Button2;
+  TLabel* Label6;
+  TEdit* Edit5;
+  TLabel* Label7;
+  TEdit* Edit6;
+  TShape* Shape1;
+  TEdit* Edit7;
+  TLabel* Label8;
+  TButton* Button3;
+
+  // Event handlers.
+  void Button1Click(QObject* Sender);
+  void Timer1Timer(QObject* Sender);
+  void Button4Click(QObject* Sender);
+  void FormCreate(QObject* Sender);
+  void Button2Click(QObject* Sender);
+  void Button3Click(QObject* Sender);
+
+ private:
+  void CreateComponents();
+  void BindHandlers();
+  TEdit* Field(TextSlot slot) const;
+
+  // The display the tick writes: Shape1's fill, then Edit1, 2, 3, 5, 6 and 7.
+  TColor SwatchColor() const override;
+  void SetSwatchColor(TColor color) override;
+  bool Shows(TextSlot slot, std::string_view text) const override;
+  void SetText(TextSlot slot, std::string_view text) override;
+
+  ScreenSource& screen_;
+  KeyboardDispatcher* keyboard_ = nullptr;
+};
+
+// The main window, while it exists.
+extern TForm1* Form1;
+
+}  // namespace tintscope

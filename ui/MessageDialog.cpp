@@ -1,0 +1,16 @@
+#include "MessageDialog.h"
+
+#include <QMessageBox>
+
+namespace tintscope {
+
+void ShowInformation(const QString& message) {
+  // Qt breaks lines at LF alone; a CR would show as a stray glyph.
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), QString(message).replace("\r\n", "\n"),
+                  QMessageBox::Ok);
+  box.setObjectName("MessageDialog");
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace tintscope

@@ -1,0 +1,26 @@
+#pragma once
+// The colour swatch: a rectangle with a 1-pixel solid black outline and a solid fill.
+
+#include <QWidget>
+
+#include "ColorTypes.h"
+
+namespace tintscope {
+
+class TShape : public QWidget {
+ public:
+  explicit TShape(QWidget* parent);
+
+  TColor BrushColor() const { return brushColor_; }
+  // Repaints only when the colour changes. Negative values are system colours, resolved
+  // when painting.
+  void SetBrushColor(TColor color);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TColor brushColor_ = 0x00FFFFFF;  // white until the first tick
+};
+
+}  // namespace tintscope
