@@ -1,5 +1,6 @@
 #include "TTimer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -36,6 +37,12 @@ void TTimer::UpdateTimer() {
   const int milliseconds = static_cast<int>(std::min(interval_, PlatformMaximum));
   timerId_ = refuseStarts_ ? 0 : startTimer(milliseconds, Qt::PreciseTimer);
   if (timerId_ == 0) throw ETimerError("Not enough timers available");
+}
+
+int TTimer::RemainingTime() const {
+  if (timerId_ == 0) return -1;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
+  return dispatcher ? dispatcher->remainingTime(timerId_) : -1;
 }
 
 void TTimer::timerEvent(QTimerEvent* event) {

@@ -32,6 +32,8 @@ class TTimer : public QObject {
 
   // True while the platform timer runs.
   bool Ticking() const { return timerId_ != 0; }
+  // Milliseconds to the next tick, or -1 while not ticking.
+  int RemainingTime() const;
 
   // The longest interval the platform takes; longer ones run at this.
   static constexpr std::uint32_t PlatformMaximum = 0x7FFFFFFF;

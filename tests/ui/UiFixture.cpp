@@ -1,0 +1,99 @@
+#include "UiFixture.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTest>
+
+#include "TEdit.h"
+
+namespace tintscope::test {
+
+TestSource::TestSource() : real_(Server().DisplayName().c_str()) {}
+
+bool TestSource::GetCursorPos(TPoint& position) {
+  ++Reads;
+  return real_.GetCursorPos(position);
+}
+DesktopContext TestSource::GetDesktopContext() { return NoContext ? 0 : real_.GetDesktopContext(); }
+TColor TestSource::GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) {
+  return real_.GetPixel(context, x, y);
+}
+void TestSource::ReleaseDesktopContext(DesktopContext context) { real_.ReleaseDesktopContext(context); }
+
+namespace {
+
+class ReleaseCounter : public QObject {
+ public:
+  int Releases = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A key event may be offered to several widgets in turn; count it once, at its window.
+    if (event->type() == QEvent::KeyRelease && watched->isWindowType()) ++Releases;
+    return false;
+  }
+};
+
+}  // namespace
+
+void PressKeys(const std::string& keys) {
+  ReleaseCounter counter;
+  qApp->installEventFilter(&counter);
+  const int expected = static_cast<int>(std::count(keys.begin(), keys.end(), '+')) + 1;
+  QProcess xdotool;
+  xdotool.start("xdotool", {"key", QString::fromStdString(keys)});
+  // The key presses may open a modal dialog whose loop runs inside this wait.
+  const bool done = QTest::qWaitFor([&] { return counter.Releases >= expected; }, 5000);
+  xdotool.waitForFinished(5000);
+  qApp->removeEventFilter(&counter);
+  EXPECT_TRUE(done) << "keys " << keys << " not delivered";
+}
+
+DialogAnswerer::DialogAnswerer(Answer answer) : answer_(std::move(answer)) {
+  connect(&poll_, &QTimer::timeout, this, &DialogAnswerer::Poll);
+  poll_.start(5);
+}
+
+void DialogAnswerer::Poll() {
+  QWidget* dialog = QApplication::activeModalWidget();
+  if (!dialog || !dialog->isVisible()) return;
+  if (dialog != current_) {
+    current_ = dialog;
+    ++Opened;
+    LastName = dialog->objectName();
+    LastTitle = dialog->windowTitle();
+  }
+  if (answer_(dialog)) current_ = nullptr;
+}
+
+bool CloseAtOnce(QWidget* dialog) {
+  dialog->close();
+  return true;
+}
+
+void WindowTest::SetUp() {
+  Screen().Fill(0, 0, Screen().Width(), Screen().Height(), 0x3A, 0x6E, 0xA5);
+  Screen().MovePointer(RestX, RestY);
+  form_ = std::make_unique<TForm1>(source_);
+  form_->show();
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void WindowTest::TearDown() {
+  form_.reset();
+  QTest::qWait(1);
+}
+
+void WindowTest::PointAtColour(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  Screen().Fill(RestX - 10, RestY - 10, 20, 20, r, g, b);
+  Screen().MovePointer(RestX, RestY);
+}
+
+bool WindowTest::WaitForHex(const QString& text, int milliseconds) {
+  return QTest::qWaitFor([&] { return form_->Edit7->text() == text; }, milliseconds);
+}
+
+}  // namespace tintscope::test

@@ -1,0 +1,85 @@
+#pragma once
+// What the window's tests share: the private X server this test program runs on, a screen
+// source over it that counts reads and can be told to find no drawing context, real key
+// presses through the server, and a way to answer the modal dialogs that handlers open.
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "MainU.h"
+#include "X11ScreenSource.h"
+#include "XScreen.h"
+#include "XvfbServer.h"
+
+namespace tintscope::test {
+
+XvfbServer& Server();
+XScreen& Screen();
+
+// A screen source over the real X server. An X server cannot be made to refuse a drawing
+// context on demand, so NoContext stands in for that fault.
+class TestSource : public ScreenSource {
+ public:
+  TestSource();
+  bool GetCursorPos(TPoint& position) override;
+  DesktopContext GetDesktopContext() override;
+  TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) override;
+  void ReleaseDesktopContext(DesktopContext context) override;
+
+  int Reads = 0;  // ticks that read the screen, successful or not
+  bool NoContext = false;
+
+ private:
+  X11ScreenSource real_;
+};
+
+// Presses keys (xdotool syntax: "alt+s", "Return", "shift+Tab") on the focused X window and
+// returns once Qt has handled their releases.
+void PressKeys(const std::string& keys);
+
+// Calls Answer every few milliseconds while a modal dialog is open, until it returns true
+// (it has answered the dialog).
+class DialogAnswerer : public QObject {
+ public:
+  using Answer = std::function<bool(QWidget* dialog)>;
+  explicit DialogAnswerer(Answer answer);
+
+  int Opened = 0;         // dialogs seen
+  QString LastName;       // objectName of the last one ("InputBox", "MessageDialog")
+  QString LastTitle;
+
+ private:
+  void Poll();
+  Answer answer_;
+  QTimer poll_;
+  QPointer<QWidget> current_;
+};
+
+// Closes every dialog as soon as it opens.
+bool CloseAtOnce(QWidget* dialog);
+
+// The shown, focused main window over a TestSource, the pointer resting on a known colour
+// away from the window.
+class WindowTest : public testing::Test {
+ protected:
+  static constexpr int RestX = 50, RestY = 400;
+  void SetUp() override;
+  void TearDown() override;
+  // Moves the pointer onto a patch of the given colour and returns where.
+  void PointAtColour(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+  // Processes events until the colour-text field shows text, or the deadline passes.
+  bool WaitForHex(const QString& text, int milliseconds = 3000);
+
+  TestSource source_;
+  std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace tintscope::test
