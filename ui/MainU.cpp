@@ -1,7 +1,6 @@
 #include "MainU.h"
 
 #include <QApplication>
-#include <QGroupBox>
 
 #include "AboutInfo.h"
 #include "ErrorHook.h"
@@ -12,6 +11,7 @@
 #include "SampleTick.h"
 #include "TButton.h"
 #include "TEdit.h"
+#include "TGroupBox.h"
 #include "TLabel.h"
 #include "TShape.h"
 #include "TTimer.h"
@@ -34,8 +34,9 @@ QFont WindowFont() {
 }
 
 template <typename T, typename... Args>
-T* Place(QWidget* parent, int left, int top, int width, int height, Args&&... args) {
+T* Place(const char* name, QWidget* parent, int left, int top, int width, int height, Args&&... args) {
   T* control = new T(parent, std::forward<Args>(args)...);
+  control->setObjectName(name);
   control->setGeometry(left, top, width, height);
   return control;
 }
@@ -43,6 +44,7 @@ T* Place(QWidget* parent, int left, int top, int width, int height, Args&&... ar
 }  // namespace
 
 TForm1::TForm1(ScreenSource& screen) : QWidget(nullptr), screen_(screen) {
+  setObjectName("Form1");
   setWindowTitle(Title);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -64,25 +66,24 @@ TForm1::~TForm1() {
 }
 
 void TForm1::CreateComponents() {
-  Button1 = Place<TButton>(this, 220, 105, 75, 25, "&Close");
-  GroupBox1 = new QGroupBox(" Result ", this);
-  GroupBox1->setGeometry(5, 5, 296, 91);
-  Label2 = Place<TLabel>(GroupBox1, 25, 23, 8, 13, "&R");
-  Label3 = Place<TLabel>(GroupBox1, 105, 23, 8, 13, "&G");
-  Label4 = Place<TLabel>(GroupBox1, 183, 23, 8, 13, "&B");
-  Label6 = Place<TLabel>(GroupBox1, 25, 58, 7, 13, "&X");
-  Label7 = Place<TLabel>(GroupBox1, 105, 58, 7, 13, "&Y");
-  Shape1 = Place<TShape>(GroupBox1, 240, 20, 26, 21);
-  Label8 = Place<TLabel>(GroupBox1, 175, 58, 19, 13, "&Hex");
-  Edit1 = Place<TEdit>(GroupBox1, 40, 20, 26, 21, "Red");
-  Edit2 = Place<TEdit>(GroupBox1, 120, 20, 26, 21, "Green");
-  Edit3 = Place<TEdit>(GroupBox1, 200, 20, 27, 21, "Blue");
-  Edit5 = Place<TEdit>(GroupBox1, 40, 55, 31, 21, "X");
-  Edit6 = Place<TEdit>(GroupBox1, 120, 55, 31, 21, "Y");
-  Edit7 = Place<TEdit>(GroupBox1, 200, 55, 66, 21, "Hex");
-  Button4 = Place<TButton>(this, 172, 105, 41, 25, "&About");
-  Button2 = Place<TButton>(this, 10, 105, 76, 25, "&Pause");
-  Button3 = Place<TButton>(this, 95, 105, 66, 25, "&Set refresh");
+  Button1 = Place<TButton>("Button1", this, 220, 105, 75, 25, "&Close");
+  GroupBox1 = Place<TGroupBox>("GroupBox1", this, 5, 5, 296, 91, " Result ");
+  Label2 = Place<TLabel>("Label2", GroupBox1, 25, 23, 8, 13, "&R");
+  Label3 = Place<TLabel>("Label3", GroupBox1, 105, 23, 8, 13, "&G");
+  Label4 = Place<TLabel>("Label4", GroupBox1, 183, 23, 8, 13, "&B");
+  Label6 = Place<TLabel>("Label6", GroupBox1, 25, 58, 7, 13, "&X");
+  Label7 = Place<TLabel>("Label7", GroupBox1, 105, 58, 7, 13, "&Y");
+  Shape1 = Place<TShape>("Shape1", GroupBox1, 240, 20, 26, 21);
+  Label8 = Place<TLabel>("Label8", GroupBox1, 175, 58, 19, 13, "&Hex");
+  Edit1 = Place<TEdit>("Edit1", GroupBox1, 40, 20, 26, 21, "Red");
+  Edit2 = Place<TEdit>("Edit2", GroupBox1, 120, 20, 26, 21, "Green");
+  Edit3 = Place<TEdit>("Edit3", GroupBox1, 200, 20, 27, 21, "Blue");
+  Edit5 = Place<TEdit>("Edit5", GroupBox1, 40, 55, 31, 21, "X");
+  Edit6 = Place<TEdit>("Edit6", GroupBox1, 120, 55, 31, 21, "Y");
+  Edit7 = Place<TEdit>("Edit7", GroupBox1, 200, 55, 66, 21, "Hex");
+  Button4 = Place<TButton>("Button4", this, 172, 105, 41, 25, "&About");
+  Button2 = Place<TButton>("Button2", this, 10, 105, 76, 25, "&Pause");
+  Button3 = Place<TButton>("Button3", this, 95, 105, 66, 25, "&Set refresh");
 
   Label2->SetFocusControl(Edit1);
   Label3->SetFocusControl(Edit2);
@@ -91,8 +92,6 @@ void TForm1::CreateComponents() {
   Label7->SetFocusControl(Edit6);
   Button2->setDefault(true);  // drawn as the default: Enter clicks it when no button has the focus
 
-  // The group box holds the focus at opening but is no Tab stop.
-  GroupBox1->setFocusPolicy(Qt::NoFocus);
   GroupBox1->setFocus();
   const std::vector<QWidget*> tabOrder{Edit1, Edit2, Edit3, Edit5, Edit6, Edit7, Button2, Button3, Button4, Button1};
   for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
@@ -105,7 +104,9 @@ void TForm1::CreateComponents() {
   keyboard_->Watch(this);
 
   Events1 = new TApplicationEvents(this);
+  Events1->setObjectName("Events1");
   Timer1 = new TTimer(this);
+  Timer1->setObjectName("Timer1");
 }
 
 void TForm1::BindHandlers() {

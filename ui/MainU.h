@@ -6,14 +6,13 @@
 #include "ReadoutDisplay.h"
 #include "ScreenSource.h"
 
-class QGroupBox;
-
 namespace tintscope {
 
 class KeyboardDispatcher;
 class TApplicationEvents;
 class TButton;
 class TEdit;
+class TGroupBox;
 class TLabel;
 class TShape;
 class TTimer;
@@ -28,7 +27,7 @@ class TForm1 : public QWidget, private ReadoutDisplay {
   // Components, owned by the window.
   TButton* Button1;
   TApplicationEvents* Events1;
-  QGroupBox* GroupBox1;
+  TGroupBox* GroupBox1;
   TLabel* Label2;
   TEdit* Edit1;
   TLabel* Label3;

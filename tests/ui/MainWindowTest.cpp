@@ -2,7 +2,7 @@
 // and a tick that fails.
 
 #include <QApplication>
-#include <QGroupBox>
+#include "TGroupBox.h"
 #include <QTest>
 
 #include <gtest/gtest.h>

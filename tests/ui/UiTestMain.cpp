@@ -33,5 +33,6 @@ int main(int argc, char** argv) {
   setenv("DISPLAY", server.DisplayName().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);  // each test closes its own windows
   return RUN_ALL_TESTS();
 }
