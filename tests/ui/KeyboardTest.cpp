@@ -80,7 +80,7 @@ TEST_P(KeyboardTest, KeyHasItsEffect) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == start; }, 2000));
 
   DialogAnswerer answerer(CloseAtOnce);
-  PressKeys(c.keys);
+  const bool delivered = PressKeys(c.keys);
   if (*c.dialog) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return answerer.Opened > 0; }, 2000));
   } else {
@@ -90,6 +90,7 @@ TEST_P(KeyboardTest, KeyHasItsEffect) {
   EXPECT_EQ(answerer.Opened > 0 ? answerer.LastName.toStdString() : std::string(), c.dialog);
   EXPECT_EQ(form_->Button2->Caption().toStdString(), c.caption);
   if (*c.focusAfter) {
+    EXPECT_TRUE(delivered);
     EXPECT_TRUE(form_->isVisible()) << "the window closed";
     QWidget* focus = QApplication::focusWidget();
     EXPECT_EQ(focus ? focus->objectName().toStdString() : std::string("(none)"), c.focusAfter);
@@ -104,12 +105,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyboardTest, testing::ValuesIn(KeyCases),
 TEST_F(WindowTest, TabWalksTheFieldsThenTheButtonsAndWraps) {
   QStringList visited;
   for (int i = 0; i < 11; ++i) {
-    PressKeys("Tab");
+    ASSERT_TRUE(PressKeys("Tab"));
     visited << QApplication::focusWidget()->objectName();
   }
   EXPECT_EQ(visited, QStringList({"Edit1", "Edit2", "Edit3", "Edit5", "Edit6", "Edit7", "Button2", "Button3",
                                   "Button4", "Button1", "Edit1"}));
-  PressKeys("shift+Tab");
+  ASSERT_TRUE(PressKeys("shift+Tab"));
   EXPECT_EQ(QApplication::focusWidget()->objectName(), "Button1");
 }
 
@@ -124,12 +125,12 @@ TEST_F(WindowTest, TypingIntoAFieldChangesNothingAndItsTextCanBeCopied) {
   form_->Button2->click();  // paused, so the texts stay put
   form_->Edit7->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form_->Edit7; }, 2000));
-  for (const char* keys : {"1", "BackSpace", "Delete", "ctrl+v", "ctrl+x", "space"}) PressKeys(keys);
+  for (const char* keys : {"1", "BackSpace", "Delete", "ctrl+v", "ctrl+x", "space"}) ASSERT_TRUE(PressKeys(keys));
   EXPECT_EQ(form_->Edit7->text(), "$00563412");
 
   QGuiApplication::clipboard()->clear();
-  PressKeys("ctrl+a");
-  PressKeys("ctrl+c");
+  ASSERT_TRUE(PressKeys("ctrl+a"));
+  ASSERT_TRUE(PressKeys("ctrl+c"));
   EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::clipboard()->text() == "$00563412"; }, 2000));
 }
 

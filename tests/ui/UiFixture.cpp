@@ -38,17 +38,23 @@ class ReleaseCounter : public QObject {
 
 }  // namespace
 
-void PressKeys(const std::string& keys) {
+bool PressKeys(const std::string& keys) {
   ReleaseCounter counter;
   qApp->installEventFilter(&counter);
   const int expected = static_cast<int>(std::count(keys.begin(), keys.end(), '+')) + 1;
   QProcess xdotool;
   xdotool.start("xdotool", {"key", QString::fromStdString(keys)});
-  // The key presses may open a modal dialog whose loop runs inside this wait.
-  const bool done = QTest::qWaitFor([&] { return counter.Releases >= expected; }, 5000);
+  // The keys may open a modal dialog whose loop runs inside this wait, or close the window,
+  // after which no release reaches it.
+  const bool delivered = QTest::qWaitFor(
+      [&] {
+        return counter.Releases >= expected ||
+               (xdotool.state() == QProcess::NotRunning && !QApplication::activeWindow());
+      },
+      5000);
   xdotool.waitForFinished(5000);
   qApp->removeEventFilter(&counter);
-  EXPECT_TRUE(done) << "keys " << keys << " not delivered";
+  return delivered && counter.Releases >= expected;
 }
 
 DialogAnswerer::DialogAnswerer(Answer answer) : answer_(std::move(answer)) {

@@ -42,8 +42,9 @@ class TestSource : public ScreenSource {
 };
 
 // Presses keys (xdotool syntax: "alt+s", "Return", "shift+Tab") on the focused X window and
-// returns once Qt has handled their releases.
-void PressKeys(const std::string& keys);
+// returns once Qt has handled their releases: true then, false when they did not all come
+// (as when the keys closed the window).
+bool PressKeys(const std::string& keys);
 
 // Calls Answer every few milliseconds while a modal dialog is open, until it returns true
 // (it has answered the dialog).
