@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "CenterOnScreen.h"
+
 namespace tintscope {
 
 namespace {
@@ -39,6 +41,7 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& i
   layout->addWidget(buttons);
   dialog.setMinimumWidth(280);
   dialog.setFixedHeight(dialog.sizeHint().height());
+  CenterOnScreen(dialog);
 
   openBox = &dialog;
   const bool accepted = dialog.exec() == QDialog::Accepted;

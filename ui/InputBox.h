@@ -1,6 +1,6 @@
 #pragma once
 // The standard input box: a modal dialog with a prompt and one line of at most 255
-// characters, its initial text selected. Having no parent, it opens centred on the screen.
+// characters, its initial text selected. It opens centred on the screen.
 
 #include <QString>
 

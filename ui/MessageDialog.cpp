@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "CenterOnScreen.h"
+
 namespace tintscope {
 
 void ShowInformation(const QString& message) {
@@ -10,6 +12,7 @@ void ShowInformation(const QString& message) {
                   QMessageBox::Ok);
   box.setObjectName("MessageDialog");
   box.setTextFormat(Qt::PlainText);
+  CenterOnScreen(box);
   box.exec();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The standard message dialog of the information kind: title "Information", the information
-// icon and one OK button, modal. Having no parent, it opens centred on the screen.
+// icon and one OK button, modal. It opens centred on the screen.
 
 #include <QString>
 

@@ -2,13 +2,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include "TGroupBox.h"
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include "TButton.h"
-#include "TEdit.h"
 #include "UiFixture.h"
 
 namespace tintscope::test {

@@ -2,18 +2,11 @@
 // and a tick that fails.
 
 #include <QApplication>
-#include "TGroupBox.h"
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include "ErrorHook.h"
 #include "ReadScreenPixel.h"
-#include "TButton.h"
-#include "TEdit.h"
-#include "TLabel.h"
-#include "TShape.h"
-#include "TTimer.h"
 #include "UiFixture.h"
 
 namespace tintscope::test {

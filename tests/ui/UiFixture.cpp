@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QTest>
 
-#include "TEdit.h"
 
 namespace tintscope::test {
 

@@ -14,7 +14,14 @@
 #include <memory>
 #include <string>
 
+#include "ErrorHook.h"
 #include "MainU.h"
+#include "TButton.h"
+#include "TEdit.h"
+#include "TGroupBox.h"
+#include "TLabel.h"
+#include "TShape.h"
+#include "TTimer.h"
 #include "X11ScreenSource.h"
 #include "XScreen.h"
 #include "XvfbServer.h"
