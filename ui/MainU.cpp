@@ -91,8 +91,10 @@ void TForm1::CreateComponents() {
   Label7->SetFocusControl(Edit6);
   Button2->setDefault(true);  // drawn as the default: Enter clicks it when no button has the focus
 
-  // The group box holds the focus at opening but is no Tab stop.
-  GroupBox1->setFocusPolicy(Qt::NoFocus);
+  // The group box holds the focus at opening but is no Tab stop: the dispatcher moves Tab
+  // through its own order. Not Qt::NoFocus: a QGroupBox with that policy hands the focus on
+  // to its first field as soon as the window is activated.
+  GroupBox1->setFocusPolicy(Qt::TabFocus);
   GroupBox1->setFocus();
   const std::vector<QWidget*> tabOrder{Edit1, Edit2, Edit3, Edit5, Edit6, Edit7, Button2, Button3, Button4, Button1};
   for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
