@@ -1,7 +1,5 @@
 #include "MainU.h"
 
-#include <QApplication>
-
 #include "AboutInfo.h"
 #include "ErrorHook.h"
 #include "InputBox.h"
@@ -125,7 +123,9 @@ void TForm1::BindHandlers() {
 }
 
 void TForm1::FormCreate(QObject*) {
-  QGuiApplication::setApplicationDisplayName(Title);
+  // The application title is what the taskbar shows: under X11 that is the main window's own
+  // title, which already reads Title. Qt's application display name is not used for it, as Qt
+  // appends that name to every other window's title ("Information — Tintscope v1.0").
   Timer1Timer(this);
 }
 

@@ -59,7 +59,6 @@ TEST_F(WindowTest, EveryControlHasItsPlaceSizeParentAndCreationOrder) {
 
 TEST_F(WindowTest, WindowIsFixedAtItsPlaceWithNoMaximise) {
   EXPECT_EQ(form_->windowTitle(), "Tintscope v1.0");
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Tintscope v1.0");
   EXPECT_EQ(form_->geometry(), QRect(327, 107, 305, 135));  // no window manager: no frame
   EXPECT_EQ(form_->minimumSize(), QSize(305, 135));
   EXPECT_EQ(form_->maximumSize(), QSize(305, 135));

@@ -1,0 +1,59 @@
+#pragma once
+// The test's view of the X server from outside the program: which of its windows are on the
+// screen, what pixels they show, and the hints they give a window manager.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace tintscope::test {
+
+struct Rgb {
+  std::uint8_t red = 0, green = 0, blue = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+struct TopWindow {
+  std::uint32_t id = 0;
+  std::string title;  // _NET_WM_NAME
+  int x = 0, y = 0;   // of the client area, on the root
+  int width = 0, height = 0;
+};
+
+// The size hints a window manager reads (WM_NORMAL_HINTS); a size is absent when its flag is unset.
+struct SizeHints {
+  std::optional<std::pair<int, int>> minimum, maximum;
+};
+
+class XObserver {
+ public:
+  explicit XObserver(const std::string& displayName);
+  ~XObserver();
+  XObserver(const XObserver&) = delete;
+  XObserver& operator=(const XObserver&) = delete;
+
+  // The top-level windows on the screen (mapped and viewable) whose _NET_WM_PID is pid.
+  std::vector<TopWindow> WindowsOf(pid_t pid);
+
+  // The pixels of a rectangle of the screen, row by row.
+  std::vector<Rgb> Pixels(int x, int y, int width, int height);
+
+  SizeHints NormalHints(std::uint32_t window);
+  // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status; empty when unset.
+  std::vector<std::uint32_t> MotifHints(std::uint32_t window);
+
+ private:
+  std::uint32_t Atom(const char* name);
+  std::vector<std::uint32_t> Cardinals(std::uint32_t window, std::uint32_t property);
+
+  xcb_connection_t* connection_ = nullptr;
+  std::uint32_t root_ = 0;
+  std::uint32_t masks_[3] = {0, 0, 0};
+};
+
+}  // namespace tintscope::test
