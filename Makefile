@@ -8,7 +8,7 @@ BUILD := build-sanitize
 CMAKE_FLAGS += -DTINTSCOPE_SANITIZE=ON -DTINTSCOPE_BUILD_BENCH=OFF
 endif
 
-.PHONY: deps configure build test bench run clean
+.PHONY: deps configure build test bench run package clean
 
 deps:
 	scripts/install-deps
@@ -28,5 +28,9 @@ bench: build
 run: build
 	scripts/run-program $(BUILD)
 
+# The Debian package, from a Release build in a folder of its own.
+package: deps
+	JOBS=$(JOBS) scripts/build-package build-package
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-package

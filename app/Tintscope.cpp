@@ -9,6 +9,9 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("tintscope");
+  // Names the desktop entry (and so the icon) that desktops should show for this program's
+  // windows; Wayland compositors take it as the application id.
+  QGuiApplication::setDesktopFileName(QStringLiteral(TINTSCOPE_APP_ID));
   QApplication::setWindowIcon(QIcon(":/tintscope.png"));
 
   const auto screen = tintscope::CreatePlatformScreenSource();
