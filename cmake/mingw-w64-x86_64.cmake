@@ -17,6 +17,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The C and C++ runtimes and winpthread go into each program, so it runs with no DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-
-# Lets ctest run the cross-built tests here, under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
