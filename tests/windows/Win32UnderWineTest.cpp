@@ -40,12 +40,16 @@ class Win32UnderWineTest : public testing::Test {
   }
 
   static void TearDownTestSuite() {
-    if (probe_) std::cout << "probe exit code " << probe_->Close() << "\n";
+    if (probe_) {
+      EXPECT_EQ(probe_->Close(), 0) << "the probe's exit code";
+    }
     probe_.reset();
     wine_.reset();  // before the display goes away
     screen_.reset();
     server_.reset();
   }
+
+  void SetUp() override { ASSERT_NE(probe_, nullptr) << "the suite did not set up"; }
 
   static std::string Ask(const std::string& command) {
     const std::string answer = probe_->Ask(command);
