@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc)
 
 ifeq ($(SANITIZE),1)
 BUILD := build-sanitize
-CMAKE_FLAGS += -DTINTSCOPE_SANITIZE=ON -DTINTSCOPE_BUILD_BENCH=OFF
+# The sanitizers cover the Linux build; the Windows cross build and its Wine tests run in the plain one.
+CMAKE_FLAGS += -DTINTSCOPE_SANITIZE=ON -DTINTSCOPE_BUILD_BENCH=OFF -DTINTSCOPE_WINDOWS_TESTS=OFF
 endif
 
 .PHONY: deps configure build test bench run package clean

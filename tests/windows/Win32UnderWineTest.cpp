@@ -1,0 +1,113 @@
+// The Windows screen source, cross-built with mingw-w64, under Wine on a private Xvfb: the
+// Linux side paints the root window and moves the real pointer, the Windows side reads them
+// back with the Win32 calls (see Win32ScreenProbe.cpp). Wine reads (0, 0) and FFFFFFFF and
+// still exits 0 when it has no display, so every check is on the values read.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "WineSession.h"
+#include "XScreen.h"
+#include "XvfbServer.h"
+
+namespace tintscope::test {
+namespace {
+
+std::string Hex(std::uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
+  return text;
+}
+
+class Win32UnderWineTest : public testing::Test {
+ protected:
+  static constexpr int Width = 320;
+  static constexpr int Height = 200;
+
+  static void SetUpTestSuite() {
+    server_ = std::make_unique<XvfbServer>(Width, Height, 24);
+    screen_ = std::make_unique<XScreen>(server_->DisplayName());
+    wine_ = std::make_unique<WineSession>(server_->DisplayName());
+    probe_ = wine_->Start({TINTSCOPE_WIN32_SCREEN_PROBE});
+    // The first start sets up the prefix and shows a window while it does: wait for it to go
+    // before painting anything, or the screen under it is lost.
+    probe_->Ask("resolve 0");
+  }
+
+  static void TearDownTestSuite() {
+    if (probe_) {
+      EXPECT_EQ(probe_->Close(), 0) << "the probe's exit code";
+    }
+    probe_.reset();
+    wine_.reset();  // before the display goes away
+    screen_.reset();
+    server_.reset();
+  }
+
+  void SetUp() override { ASSERT_NE(probe_, nullptr) << "the suite did not set up"; }
+
+  static std::string Ask(const std::string& command) {
+    const std::string answer = probe_->Ask(command);
+    std::cout << "  " << command << " -> " << answer << "\n";
+    return answer;
+  }
+
+  static inline std::unique_ptr<XvfbServer> server_;
+  static inline std::unique_ptr<XScreen> screen_;
+  static inline std::unique_ptr<WineSession> wine_;
+  static inline std::unique_ptr<WineProgram> probe_;
+};
+
+TEST_F(Win32UnderWineTest, ReadsPaintedColoursUnderThePointerExactly) {
+  struct Spot {
+    int x, y;
+    std::uint8_t r, g, b;
+  };
+  const Spot spots[] = {{0, 0, 255, 0, 0},          {Width - 1, Height - 1, 0, 0, 255}, {Width - 1, 0, 0, 255, 0},
+                        {0, Height - 1, 1, 2, 3},   {100, 50, 255, 255, 255},           {101, 50, 0, 0, 0},
+                        {160, 100, 0x80, 0x40, 0x20}, {161, 100, 0x12, 0x34, 0x56}};
+  for (const Spot& s : spots) screen_->Fill(s.x, s.y, 1, 1, s.r, s.g, s.b);
+  for (const Spot& s : spots) {
+    screen_->MovePointer(s.x, s.y);
+    const std::uint32_t bgr = s.r | (s.g << 8) | (s.b << 16);
+    EXPECT_EQ(Ask("read"), std::to_string(s.x) + " " + std::to_string(s.y) + " " + Hex(bgr));
+  }
+}
+
+TEST_F(Win32UnderWineTest, ReadsOffTheScreenAsFFFFFFFF) {
+  screen_->Fill(5, 5, 1, 1, 0, 128, 0);
+  for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {Width, 0}, {0, Height}, {Width, Height}, {-1280, 5},
+                             {40000, 5}, {5, -2147483647 - 1}})
+    EXPECT_EQ(Ask("pixel " + std::to_string(x) + " " + std::to_string(y)), "FFFFFFFF") << x << "," << y;
+  EXPECT_EQ(Ask("pixel 5 5"), "00008000");
+}
+
+TEST_F(Win32UnderWineTest, ResolvesMinusOneToBlackThroughTheSystemColours) {
+  EXPECT_EQ(Ask("resolve -1"), "00000000");  // GetSysColor(255): no such system colour
+}
+
+// A context that is not given back stays taken, and after some twenty thousand reads Wine
+// hands out no more: every read would then find none.
+TEST_F(Win32UnderWineTest, GivesEveryContextBack) {
+  screen_->Fill(7, 9, 1, 1, 0x11, 0x22, 0x33);
+  EXPECT_EQ(probe_->Ask("pixel 7 9 25000", std::chrono::seconds(200)), "00332211");
+}
+
+TEST_F(Win32UnderWineTest, ReadoutTestsPassUnderWine) {
+  const WineSession::Result result = wine_->Run({TINTSCOPE_WINDOWS_READOUT_TESTS});
+  std::smatch passed;
+  const bool summary = std::regex_search(result.output, passed, std::regex(R"(\[  PASSED  \] (\d+) tests?\.)"));
+  ASSERT_TRUE(summary) << result.output;
+  std::cout << "  readout tests under Wine: " << passed[1] << " passed\n";
+  EXPECT_GT(std::stoi(passed[1]), 0);
+  EXPECT_EQ(result.output.find("[  FAILED  ]"), std::string::npos) << result.output;
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+}
+
+}  // namespace
+}  // namespace tintscope::test
