@@ -1,6 +1,6 @@
 #include "PixelReadout.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "StandardColorNames.h"
 #include "SysColor.h"
@@ -9,10 +9,11 @@ namespace tintscope {
 
 namespace {
 
+// Plain decimal: no leading zeros, no plus sign, no grouping, "-" before a negative number.
 std::string Decimal(std::int32_t value) {
   char text[16];
-  const int length = std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-  return std::string(text, static_cast<std::size_t>(length));
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
 }
 
 }  // namespace
@@ -25,9 +26,11 @@ std::uint32_t ResolveColor(TColor color) {
 std::string ColorText(TColor color) {
   for (const auto& row : StandardColorNames)
     if (row.Value == color) return std::string(row.Name);
-  char text[16];
-  const int length = std::snprintf(text, sizeof text, "$%.8X", static_cast<unsigned>(static_cast<std::uint32_t>(color)));
-  return std::string(text, static_cast<std::size_t>(length));
+  // "$" and the 32 bits as eight upper-case hex digits, a negative value in two's complement.
+  std::string text(9, '$');
+  auto bits = static_cast<std::uint32_t>(color);
+  for (std::size_t i = 8; i > 0; --i, bits >>= 4) text[i] = "0123456789ABCDEF"[bits & 0xFu];
+  return text;
 }
 
 TPixelReadout BuildReadout(const ScreenSample& sample) {
