@@ -9,14 +9,9 @@
 #include <string>
 #include <vector>
 
-struct xcb_connection_t;
+#include "XScreen.h"
 
 namespace tintscope::test {
-
-struct Rgb {
-  std::uint8_t red = 0, green = 0, blue = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
 
 struct TopWindow {
   std::uint32_t id = 0;
@@ -30,18 +25,12 @@ struct SizeHints {
   std::optional<std::pair<int, int>> minimum, maximum;
 };
 
-class XObserver {
+class XObserver : public XScreen {
  public:
-  explicit XObserver(const std::string& displayName);
-  ~XObserver();
-  XObserver(const XObserver&) = delete;
-  XObserver& operator=(const XObserver&) = delete;
+  using XScreen::XScreen;
 
   // The top-level windows on the screen (mapped and viewable) whose _NET_WM_PID is pid.
   std::vector<TopWindow> WindowsOf(pid_t pid);
-
-  // The pixels of a rectangle of the screen, row by row.
-  std::vector<Rgb> Pixels(int x, int y, int width, int height);
 
   SizeHints NormalHints(std::uint32_t window);
   // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status; empty when unset.
@@ -50,10 +39,6 @@ class XObserver {
  private:
   std::uint32_t Atom(const char* name);
   std::vector<std::uint32_t> Cardinals(std::uint32_t window, std::uint32_t property);
-
-  xcb_connection_t* connection_ = nullptr;
-  std::uint32_t root_ = 0;
-  std::uint32_t masks_[3] = {0, 0, 0};
 };
 
 }  // namespace tintscope::test
