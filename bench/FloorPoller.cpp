@@ -1,0 +1,54 @@
+#include "FloorPoller.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace tintscope::bench {
+
+namespace {
+
+[[noreturn]] void Poll(const std::string& displayName) {
+  int screenNumber = 0;
+  xcb_connection_t* connection = xcb_connect(displayName.c_str(), &screenNumber);
+  if (xcb_connection_has_error(connection)) _exit(1);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  timespec next{};
+  clock_gettime(CLOCK_MONOTONIC, &next);
+  for (;;) {
+    auto* pointer = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+    if (pointer) {
+      std::free(xcb_get_image_reply(
+          connection,
+          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, pointer->root_x, pointer->root_y, 1, 1, ~0u),
+          nullptr));
+      std::free(pointer);
+    }
+    next.tv_nsec += 10'000'000;
+    if (next.tv_nsec >= 1'000'000'000) {
+      next.tv_nsec -= 1'000'000'000;
+      ++next.tv_sec;
+    }
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+  }
+}
+
+}  // namespace
+
+FloorPoller::FloorPoller(const std::string& displayName) {
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) Poll(displayName);
+}
+
+FloorPoller::~FloorPoller() {
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+}  // namespace tintscope::bench
