@@ -219,10 +219,11 @@ TEST_F(ProgramTest, FirstFrameAlreadyShowsTheColourUnderThePointer) {
       }
 }
 
-TEST_F(ProgramTest, WindowOpensAtItsPlaceAndOffersNoResizeOrMaximise) {
+TEST_F(ProgramTest, WindowOpensAtItsPlaceWithThePencilIconAndOffersNoResizeOrMaximise) {
   ASSERT_TRUE(Start()) << "no main window";
   EXPECT_EQ(main_.x, LaidOutX);
   EXPECT_EQ(main_.y, LaidOutY);
+  EXPECT_EQ(observer_->IconSize(main_.id), (std::pair{32, 32})) << "the application's 32x32 icon";
 
   const SizeHints hints = observer_->NormalHints(main_.id);
   const std::pair<int, int> fixed{MainWidth, MainHeight};

@@ -86,6 +86,12 @@ SizeHints XObserver::NormalHints(std::uint32_t window) {
   return result;
 }
 
+std::pair<int, int> XObserver::IconSize(std::uint32_t window) {
+  const std::vector<std::uint32_t> icon = Cardinals(window, Atom("_NET_WM_ICON"));
+  if (icon.size() < 2) return {0, 0};
+  return {static_cast<int>(icon[0]), static_cast<int>(icon[1])};
+}
+
 std::vector<std::uint32_t> XObserver::MotifHints(std::uint32_t window) {
   return Cardinals(window, Atom("_MOTIF_WM_HINTS"));
 }

@@ -33,6 +33,8 @@ class XObserver : public XScreen {
   std::vector<TopWindow> WindowsOf(pid_t pid);
 
   SizeHints NormalHints(std::uint32_t window);
+  // The width and height of the first image in _NET_WM_ICON; 0, 0 when the window has none.
+  std::pair<int, int> IconSize(std::uint32_t window);
   // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status; empty when unset.
   std::vector<std::uint32_t> MotifHints(std::uint32_t window);
 
