@@ -9,6 +9,8 @@
 #include <QDBusVariant>
 #include <unistd.h>
 
+#include <atomic>
+
 namespace tintscope {
 
 namespace {
@@ -24,6 +26,14 @@ constexpr uint CursorMetadata = 4;
 constexpr uint PersistUntilRevoked = 2;
 constexpr uint ResponseCancelled = 1;
 constexpr int ProbeTimeoutMs = 5000;
+
+// Request and session objects are named by our bus name and a token: tokens must not repeat
+// within the process, as all sessions share the one connection and the portal may still hold
+// an old session's objects.
+QString NextToken() {
+  static std::atomic<unsigned> counter{0};
+  return QStringLiteral("tintscope%1").arg(++counter);
+}
 
 // Stream properties come as a{sv} whose position and size are (ii) structures.
 bool ReadPair(const QVariant& value, std::int32_t& first, std::int32_t& second) {
@@ -110,7 +120,7 @@ void PortalScreenCast::Call(Step step, const QString& method, const QList<QVaria
   step_ = step;
   // The Response may come before the call's reply, so listen on the path the portal will use
   // before calling: it is built from our bus name and a token of ours.
-  const QString token = QStringLiteral("tintscope%1").arg(++tokenCounter_);
+  const QString token = NextToken();
   QString sender = bus_.baseService().mid(1);
   sender.replace(QLatin1Char('.'), QLatin1Char('_'));
   WatchRequest(QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token));
@@ -151,7 +161,7 @@ void PortalScreenCast::UnwatchRequest() {
 
 void PortalScreenCast::CreateSession() {
   Call(Step::CreateSession, QStringLiteral("CreateSession"), {},
-       {{QStringLiteral("session_handle_token"), QStringLiteral("tintscope")}});
+       {{QStringLiteral("session_handle_token"), NextToken()}});
 }
 
 void PortalScreenCast::SelectSources() {

@@ -61,7 +61,6 @@ class PortalScreenCast : public QObject {
   QString requestPath_;
   QString sessionPath_;
   Started started_;
-  int tokenCounter_ = 0;
 };
 
 }  // namespace tintscope
