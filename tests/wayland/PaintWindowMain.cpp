@@ -2,13 +2,15 @@
 // screen. Each line on stdin is a scene: a background colour, then rectangles, e.g.
 //   ff0000 0,0,1,1=00ff00 640,0,640,720=0000ff
 // (colours as RRGGBB). It prints "ready" once the first scene is on screen.
+// The scene "animate" instead changes the whole window's colour every 15 ms, so that the
+// compositor sends frames all the time.
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
 #include <QSocketNotifier>
 #include <QStringList>
-#include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 #include <unistd.h>
 
@@ -21,9 +23,22 @@ struct Rect {
 
 class PaintWindow : public QRasterWindow {
  public:
+  PaintWindow() {
+    QObject::connect(&animation_, &QTimer::timeout, [this] {
+      background_ = QColor::fromHsv(static_cast<int>(step_++ % 360), 200, 200);
+      update();
+    });
+  }
+
   void SetScene(const QString& line) {
     const QStringList items = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (items.isEmpty()) return;
+    if (items.front() == QLatin1String("animate")) {
+      rects_.clear();
+      animation_.start(15);
+      return;
+    }
+    animation_.stop();
     background_ = QColor(QLatin1Char('#') + items.front());
     rects_.clear();
     for (qsizetype i = 1; i < items.size(); ++i) {
@@ -52,6 +67,8 @@ class PaintWindow : public QRasterWindow {
   QColor background_ = Qt::black;
   std::vector<Rect> rects_;
   bool announced_ = false;
+  QTimer animation_;
+  unsigned step_ = 0;
 };
 
 }  // namespace
