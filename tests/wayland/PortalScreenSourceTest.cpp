@@ -266,6 +266,45 @@ TEST_F(PortalScreenSourceTest, RefusalSaysWhyAndTheReadoutWaits) {
   }
 }
 
+// Runs on a session with two monitors, 1280x720 and 640x480 to its right (see tests/CMakeLists.txt).
+class PortalTwoMonitorsTest : public PortalScreenSourceTest {};
+
+TEST_F(PortalTwoMonitorsTest, PlacesEachMonitorsStreamWhereTheMonitorIs) {
+  unlink(RestoreTokenPath().c_str());
+  Paint("203040 1279,719,1,1=00ff00");  // the window fills the first monitor
+  auto source = StartSource();
+  // Both monitors' rows, then Share, once the dialog is surely up (clicked too close together,
+  // the second click replaces the first row's selection instead of adding to it).
+  Pump(4000);
+  for (int round = 0; round < 5 && source->CurrentState() != PortalScreenSource::State::Streaming; ++round) {
+    desktop_->Click(MonitorRowX, MonitorRowY);
+    Pump(700);
+    desktop_->Click(MonitorRowX, MonitorRowY + 55);
+    Pump(700);
+    desktop_->Click(ShareX, ShareY);
+    Pump(3000);
+  }
+  ASSERT_EQ(source->CurrentState(), PortalScreenSource::State::Streaming);
+
+  ExpectReadout(*source, 100, 100, Bgr(0x203040));
+  ExpectReadout(*source, 1279, 719, Bgr(0x00ff00));
+  // On the second monitor only the compositor's background shows: the position must follow and
+  // the colour must be read there, not from the first monitor nor as unreadable.
+  for (const TPoint p : {TPoint{1280, 0}, TPoint{1380, 100}, TPoint{1919, 479}}) {
+    desktop_->MovePointer(p.X, p.Y);
+    const auto sample = ReadUntil(*source, [&](const ScreenSample& s) { return s.Position == p; });
+    ASSERT_TRUE(sample && sample->Position == p) << p.X << "," << p.Y << ": last read " << Describe(sample);
+    EXPECT_NE(sample->Color, -1) << p.X << "," << p.Y;
+    EXPECT_NE(sample->Color, Bgr(0x203040)) << p.X << "," << p.Y;
+  }
+  // Below the smaller monitor lies no stream at all.
+  const DesktopContext context = source->GetDesktopContext();
+  ASSERT_NE(context, 0u);
+  for (const TPoint p : {TPoint{1280, 480}, TPoint{1500, 600}, TPoint{1920, 0}})
+    EXPECT_EQ(source->GetPixel(context, p.X, p.Y), -1) << p.X << "," << p.Y;
+  source->ReleaseDesktopContext(context);
+}
+
 }  // namespace
 }  // namespace tintscope
 
