@@ -1,7 +1,8 @@
 // The portal source on a real headless GNOME session (mutter, PipeWire, the desktop portals),
 // started by gnome-headless-session: a full-screen window of ours paints known colours, mutter's
-// remote-desktop API moves the real pointer and answers the screen-sharing dialog, and every
-// check goes through ReadScreenPixel as the window's timer does.
+// remote-desktop API moves the real pointer and answers the screen-sharing dialog (found on
+// mutter's own recording of the screen), and every check goes through ReadScreenPixel as the
+// window's timer does.
 // The cases share one session and run in order: the first one meets the dialog, the later ones
 // reuse the token it left.
 
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -21,6 +23,7 @@
 #include <string>
 
 #include "MutterRemoteDesktop.h"
+#include "PipeWireCapture.h"
 #include "PlatformScreenSource.h"
 #include "PortalScreenSource.h"
 #include "ReadScreenPixel.h"
@@ -35,10 +38,14 @@ using test::MutterRemoteDesktop;
 
 std::string paintWindowPath;  // from the command line
 
-// Where xdg-desktop-portal-gnome 43 puts its dialog's controls on a 1280x720 monitor.
-constexpr double MonitorRowX = 640, MonitorRowY = 385;
-constexpr double ShareX = 852, ShareY = 232;
-constexpr double CancelX = 430, CancelY = 232;
+// Where xdg-desktop-portal-gnome 43 puts its sharing dialog's parts on a 1280x720 monitor, and
+// their colours (0xRRGGBB).
+constexpr int MonitorRowX = 640, MonitorRowY = 385, MonitorRowStep = 55;  // row i at y + i * step
+constexpr int CheckMarkLeft = 840, CheckMarkRight = 852;                 // a row's tick, when chosen
+constexpr int ShareX = 852, ShareY = 232, ShareSampleX = 820, ShareSampleY = 240;
+constexpr int CancelX = 430, CancelY = 232;
+constexpr int DialogSampleX = 640, DialogSampleY = 490;
+constexpr std::uint32_t DialogBackground = 0xfafafa, ShareEnabled = 0x3584e4, ShareDisabled = 0x90b7e7;
 
 constexpr int Width = 1280, Height = 720;
 
@@ -71,6 +78,27 @@ TColor Bgr(std::uint32_t rgb) {
   return static_cast<TColor>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
 }
 
+bool Near(TColor color, std::uint32_t rgb) {
+  const TColor want = Bgr(rgb);
+  for (int shift = 0; shift < 24; shift += 8)
+    if (std::abs(((color >> shift) & 0xFF) - ((want >> shift) & 0xFF)) > 12) return false;
+  return color >= 0;
+}
+
+bool Dark(TColor color) {
+  return color >= 0 && (color & 0xFF) < 0x80 && ((color >> 8) & 0xFF) < 0x80 && ((color >> 16) & 0xFF) < 0x80;
+}
+
+// Pumps events until done() holds or the time is up.
+bool WaitFor(const std::function<bool()>& done, int milliseconds) {
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!done()) {
+    if (Clock::now() >= end) return false;
+    Pump(20);
+  }
+  return true;
+}
+
 std::string Describe(const std::optional<ScreenSample>& sample) {
   if (!sample) return "no readout at all";
   char text[64];
@@ -83,6 +111,8 @@ class PortalScreenSourceTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     desktop_ = new MutterRemoteDesktop(QDBusConnection::sessionBus());
+    if (WaitFor([] { return desktop_->RecordingNode() != 0; }, 10000))
+      screen_ = new PipeWireCapture(-1, {StreamPlacement{desktop_->RecordingNode(), TPoint{0, 0}, Width, Height}});
     painter_ = new QProcess;
     painter_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     auto environment = QProcessEnvironment::systemEnvironment();
@@ -106,11 +136,36 @@ class PortalScreenSourceTest : public testing::Test {
     }
     delete painter_;
     painter_ = nullptr;
+    delete screen_;
+    screen_ = nullptr;
     delete desktop_;
     desktop_ = nullptr;
   }
 
-  void SetUp() override { ASSERT_TRUE(painterReady_) << "the painting window did not show"; }
+  void SetUp() override {
+    ASSERT_TRUE(painterReady_) << "the painting window did not show";
+    ASSERT_NE(screen_, nullptr) << "mutter's recording did not start";
+  }
+
+  // The primary monitor as mutter records it, without the cursor; -1 before the first frame.
+  static TColor ScreenPixel(int x, int y) {
+    if (!screen_->Lock()) return -1;
+    const TColor color = screen_->PixelAt(x, y);
+    screen_->Unlock();
+    return color;
+  }
+
+  static bool DialogShown() {
+    const TColor share = ScreenPixel(ShareSampleX, ShareSampleY);
+    return Near(ScreenPixel(DialogSampleX, DialogSampleY), DialogBackground) &&
+           (Near(share, ShareEnabled) || Near(share, ShareDisabled));
+  }
+
+  static bool RowChosen(int row) {
+    for (int x = CheckMarkLeft; x <= CheckMarkRight; ++x)
+      if (Dark(ScreenPixel(x, MonitorRowY + row * MonitorRowStep))) return true;
+    return false;
+  }
 
   static void Paint(const std::string& scene) {
     painter_->write((scene + "\n").c_str());
@@ -123,26 +178,33 @@ class PortalScreenSourceTest : public testing::Test {
     return std::make_unique<PortalScreenSource>(std::move(options));
   }
 
-  // Picks the monitor and presses Share until the source streams (the dialog comes up a moment
-  // after the source asks; clicks before that land on our own window and do nothing).
-  static bool AnswerDialog(PortalScreenSource& source, bool share) {
-    const auto end = Clock::now() + std::chrono::seconds(30);
-    const auto answered = [&] {
-      return share ? source.CurrentState() == PortalScreenSource::State::Streaming
-                   : source.CurrentState() == PortalScreenSource::State::Failed;
-    };
-    while (!answered() && Clock::now() < end) {
-      Pump(500);
-      if (answered()) break;
-      if (share) {
-        desktop_->Click(MonitorRowX, MonitorRowY);
-        Pump(200);
-        desktop_->Click(ShareX, ShareY);
-      } else {
-        desktop_->Click(CancelX, CancelY);
-      }
+  // Answers the sharing dialog as a user would: waits for it to show, ticks the monitors' rows
+  // (each until its tick shows), then presses Share once it is enabled, or presses Cancel.
+  // True once the source has the answer.
+  static bool AnswerDialog(PortalScreenSource& source, bool share, int rows = 1) {
+    if (!WaitFor(DialogShown, 20000)) {
+      ADD_FAILURE() << "the sharing dialog did not show";
+      return false;
     }
-    return answered();
+    if (share) {
+      for (int row = 0; row < rows; ++row) {
+        for (int attempt = 0; attempt < 3 && !RowChosen(row); ++attempt) {
+          desktop_->Click(MonitorRowX, MonitorRowY + row * MonitorRowStep);
+          WaitFor([row] { return RowChosen(row); }, 3000);
+        }
+        if (!RowChosen(row)) ADD_FAILURE() << "row " << row << " would not tick";
+      }
+      if (!WaitFor([] { return Near(ScreenPixel(ShareSampleX, ShareSampleY), ShareEnabled); }, 3000))
+        ADD_FAILURE() << "Share did not become enabled";
+      desktop_->Click(ShareX, ShareY);
+    } else {
+      desktop_->Click(CancelX, CancelY);
+    }
+    const auto answered = [&] {
+      return source.CurrentState() ==
+             (share ? PortalScreenSource::State::Streaming : PortalScreenSource::State::Failed);
+    };
+    return WaitFor(answered, 10000);
   }
 
   ScreenSample ExpectReadout(ScreenSource& source, int x, int y, TColor color) {
@@ -156,12 +218,14 @@ class PortalScreenSourceTest : public testing::Test {
   }
 
   static MutterRemoteDesktop* desktop_;
+  static PipeWireCapture* screen_;
   static QProcess* painter_;
   static bool painterReady_;
   static std::unique_ptr<PortalScreenSource> source_;
 };
 
 MutterRemoteDesktop* PortalScreenSourceTest::desktop_ = nullptr;
+PipeWireCapture* PortalScreenSourceTest::screen_ = nullptr;
 QProcess* PortalScreenSourceTest::painter_ = nullptr;
 bool PortalScreenSourceTest::painterReady_ = false;
 std::unique_ptr<PortalScreenSource> PortalScreenSourceTest::source_;
@@ -227,6 +291,7 @@ TEST_F(PortalScreenSourceTest, RestartsWithTheTokenAndNoDialog) {
   const auto sample = ReadUntil(*source_, [](const ScreenSample& s) { return s.Color == Bgr(0x5a6b7c); }, 20);
   ASSERT_TRUE(sample && sample->Color == Bgr(0x5a6b7c)) << "last read " << Describe(sample);
   EXPECT_EQ(sample->Position, (TPoint{705, 105}));
+  EXPECT_FALSE(DialogShown());
   EXPECT_FALSE(LoadRestoreToken(RestoreTokenPath()).empty()) << "the token the portal gave back is kept";
 }
 
@@ -273,17 +338,7 @@ TEST_F(PortalTwoMonitorsTest, PlacesEachMonitorsStreamWhereTheMonitorIs) {
   unlink(RestoreTokenPath().c_str());
   Paint("203040 1279,719,1,1=00ff00");  // the window fills the first monitor
   auto source = StartSource();
-  // Both monitors' rows, then Share, once the dialog is surely up (clicked too close together,
-  // the second click replaces the first row's selection instead of adding to it).
-  Pump(4000);
-  for (int round = 0; round < 5 && source->CurrentState() != PortalScreenSource::State::Streaming; ++round) {
-    desktop_->Click(MonitorRowX, MonitorRowY);
-    Pump(700);
-    desktop_->Click(MonitorRowX, MonitorRowY + 55);
-    Pump(700);
-    desktop_->Click(ShareX, ShareY);
-    Pump(3000);
-  }
+  ASSERT_TRUE(AnswerDialog(*source, true, 2)) << "the source did not start streaming after Share";
   ASSERT_EQ(source->CurrentState(), PortalScreenSource::State::Streaming);
 
   ExpectReadout(*source, 100, 100, Bgr(0x203040));
@@ -292,7 +347,8 @@ TEST_F(PortalTwoMonitorsTest, PlacesEachMonitorsStreamWhereTheMonitorIs) {
   // the colour must be read there, not from the first monitor nor as unreadable.
   for (const TPoint p : {TPoint{1280, 0}, TPoint{1380, 100}, TPoint{1919, 479}}) {
     desktop_->MovePointer(p.X, p.Y);
-    const auto sample = ReadUntil(*source, [&](const ScreenSample& s) { return s.Position == p; });
+    // (Its first frame may come a little after the first cursor position it reports.)
+    const auto sample = ReadUntil(*source, [&](const ScreenSample& s) { return s.Position == p && s.Color != -1; });
     ASSERT_TRUE(sample && sample->Position == p) << p.X << "," << p.Y << ": last read " << Describe(sample);
     EXPECT_NE(sample->Color, -1) << p.X << "," << p.Y;
     EXPECT_NE(sample->Color, Bgr(0x203040)) << p.X << "," << p.Y;
