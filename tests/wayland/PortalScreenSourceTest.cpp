@@ -9,25 +9,24 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "EventPump.h"
 #include "MutterRemoteDesktop.h"
-#include "PipeWireCapture.h"
 #include "PlatformScreenSource.h"
 #include "PortalScreenSource.h"
 #include "ReadScreenPixel.h"
 #include "RestoreTokenFile.h"
+#include "SharingDialog.h"
 #include "X11ScreenSource.h"
 
 namespace tintscope {
@@ -35,27 +34,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using test::MutterRemoteDesktop;
+using test::Pump;
+using test::SharingDialog;
+using test::WaitFor;
 
 std::string paintWindowPath;  // from the command line
 
-// Where xdg-desktop-portal-gnome 43 puts its sharing dialog's parts on a 1280x720 monitor, and
-// their colours (0xRRGGBB).
-constexpr int MonitorRowX = 640, MonitorRowY = 385, MonitorRowStep = 55;  // row i at y + i * step
-constexpr int CheckMarkLeft = 840, CheckMarkRight = 852;                 // a row's tick, when chosen
-constexpr int ShareX = 852, ShareY = 232, ShareSampleX = 820, ShareSampleY = 240;
-constexpr int CancelX = 430, CancelY = 232;
-constexpr int DialogSampleX = 640, DialogSampleY = 490;
-constexpr std::uint32_t DialogBackground = 0xfafafa, ShareEnabled = 0x3584e4, ShareDisabled = 0x90b7e7;
-
 constexpr int Width = 1280, Height = 720;
-
-void Pump(int milliseconds) {
-  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  } while (Clock::now() < end);
-}
 
 // Ticks every 10 ms, as the window does, until want() holds for a sample or the time is up.
 // Returns the last sample read (none when every tick found no context).
@@ -78,27 +63,6 @@ TColor Bgr(std::uint32_t rgb) {
   return static_cast<TColor>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
 }
 
-bool Near(TColor color, std::uint32_t rgb) {
-  const TColor want = Bgr(rgb);
-  for (int shift = 0; shift < 24; shift += 8)
-    if (std::abs(((color >> shift) & 0xFF) - ((want >> shift) & 0xFF)) > 12) return false;
-  return color >= 0;
-}
-
-bool Dark(TColor color) {
-  return color >= 0 && (color & 0xFF) < 0x80 && ((color >> 8) & 0xFF) < 0x80 && ((color >> 16) & 0xFF) < 0x80;
-}
-
-// Pumps events until done() holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, int milliseconds) {
-  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done()) {
-    if (Clock::now() >= end) return false;
-    Pump(20);
-  }
-  return true;
-}
-
 std::string Describe(const std::optional<ScreenSample>& sample) {
   if (!sample) return "no readout at all";
   char text[64];
@@ -111,8 +75,7 @@ class PortalScreenSourceTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     desktop_ = new MutterRemoteDesktop(QDBusConnection::sessionBus());
-    if (WaitFor([] { return desktop_->RecordingNode() != 0; }, 10000))
-      screen_ = new PipeWireCapture(-1, {StreamPlacement{desktop_->RecordingNode(), TPoint{0, 0}, Width, Height}});
+    dialog_ = new SharingDialog(*desktop_);
     painter_ = new QProcess;
     painter_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     auto environment = QProcessEnvironment::systemEnvironment();
@@ -136,35 +99,14 @@ class PortalScreenSourceTest : public testing::Test {
     }
     delete painter_;
     painter_ = nullptr;
-    delete screen_;
-    screen_ = nullptr;
+    delete dialog_;
+    dialog_ = nullptr;
     delete desktop_;
     desktop_ = nullptr;
   }
 
   void SetUp() override {
     ASSERT_TRUE(painterReady_) << "the painting window did not show";
-    ASSERT_NE(screen_, nullptr) << "mutter's recording did not start";
-  }
-
-  // The primary monitor as mutter records it, without the cursor; -1 before the first frame.
-  static TColor ScreenPixel(int x, int y) {
-    if (!screen_->Lock()) return -1;
-    const TColor color = screen_->PixelAt(x, y);
-    screen_->Unlock();
-    return color;
-  }
-
-  static bool DialogShown() {
-    const TColor share = ScreenPixel(ShareSampleX, ShareSampleY);
-    return Near(ScreenPixel(DialogSampleX, DialogSampleY), DialogBackground) &&
-           (Near(share, ShareEnabled) || Near(share, ShareDisabled));
-  }
-
-  static bool RowChosen(int row) {
-    for (int x = CheckMarkLeft; x <= CheckMarkRight; ++x)
-      if (Dark(ScreenPixel(x, MonitorRowY + row * MonitorRowStep))) return true;
-    return false;
   }
 
   static void Paint(const std::string& scene) {
@@ -178,33 +120,14 @@ class PortalScreenSourceTest : public testing::Test {
     return std::make_unique<PortalScreenSource>(std::move(options));
   }
 
-  // Answers the sharing dialog as a user would: waits for it to show, ticks the monitors' rows
-  // (each until its tick shows), then presses Share once it is enabled, or presses Cancel.
-  // True once the source has the answer.
-  static bool AnswerDialog(PortalScreenSource& source, bool share, int rows = 1) {
-    if (!WaitFor(DialogShown, 20000)) {
-      ADD_FAILURE() << "the sharing dialog did not show";
-      return false;
-    }
-    if (share) {
-      for (int row = 0; row < rows; ++row) {
-        for (int attempt = 0; attempt < 3 && !RowChosen(row); ++attempt) {
-          desktop_->Click(MonitorRowX, MonitorRowY + row * MonitorRowStep);
-          WaitFor([row] { return RowChosen(row); }, 3000);
-        }
-        if (!RowChosen(row)) ADD_FAILURE() << "row " << row << " would not tick";
-      }
-      if (!WaitFor([] { return Near(ScreenPixel(ShareSampleX, ShareSampleY), ShareEnabled); }, 3000))
-        ADD_FAILURE() << "Share did not become enabled";
-      desktop_->Click(ShareX, ShareY);
-    } else {
-      desktop_->Click(CancelX, CancelY);
-    }
-    const auto answered = [&] {
-      return source.CurrentState() ==
-             (share ? PortalScreenSource::State::Streaming : PortalScreenSource::State::Failed);
-    };
-    return WaitFor(answered, 10000);
+  // Answers the sharing dialog (Share with that many monitors, or Cancel with none); true
+  // once the source has the answer.
+  static bool AnswerDialog(PortalScreenSource& source, int monitorsToShare) {
+    const std::string trouble = monitorsToShare > 0 ? dialog_->Share(monitorsToShare) : dialog_->Cancel();
+    EXPECT_EQ(trouble, "");
+    const auto wanted =
+        monitorsToShare > 0 ? PortalScreenSource::State::Streaming : PortalScreenSource::State::Failed;
+    return WaitFor([&] { return source.CurrentState() == wanted; }, 10000);
   }
 
   ScreenSample ExpectReadout(ScreenSource& source, int x, int y, TColor color) {
@@ -218,14 +141,14 @@ class PortalScreenSourceTest : public testing::Test {
   }
 
   static MutterRemoteDesktop* desktop_;
-  static PipeWireCapture* screen_;
+  static SharingDialog* dialog_;
   static QProcess* painter_;
   static bool painterReady_;
   static std::unique_ptr<PortalScreenSource> source_;
 };
 
 MutterRemoteDesktop* PortalScreenSourceTest::desktop_ = nullptr;
-PipeWireCapture* PortalScreenSourceTest::screen_ = nullptr;
+SharingDialog* PortalScreenSourceTest::dialog_ = nullptr;
 QProcess* PortalScreenSourceTest::painter_ = nullptr;
 bool PortalScreenSourceTest::painterReady_ = false;
 std::unique_ptr<PortalScreenSource> PortalScreenSourceTest::source_;
@@ -239,7 +162,7 @@ TEST_F(PortalScreenSourceTest, WaitsForConsentThenReadsColoursUnderThePointer) {
 
   // Until the user has answered there is no context: the readout waits.
   EXPECT_THROW(ReadScreenPixel(*source_), ScreenReadError);
-  ASSERT_TRUE(AnswerDialog(*source_, true)) << "the source did not start streaming after Share";
+  ASSERT_TRUE(AnswerDialog(*source_, 1)) << "the source did not start streaming after Share";
 
   struct Spot {
     int x, y;
@@ -291,7 +214,7 @@ TEST_F(PortalScreenSourceTest, RestartsWithTheTokenAndNoDialog) {
   const auto sample = ReadUntil(*source_, [](const ScreenSample& s) { return s.Color == Bgr(0x5a6b7c); }, 20);
   ASSERT_TRUE(sample && sample->Color == Bgr(0x5a6b7c)) << "last read " << Describe(sample);
   EXPECT_EQ(sample->Position, (TPoint{705, 105}));
-  EXPECT_FALSE(DialogShown());
+  EXPECT_FALSE(dialog_->Shown());
   EXPECT_FALSE(LoadRestoreToken(RestoreTokenPath()).empty()) << "the token the portal gave back is kept";
 }
 
@@ -319,7 +242,7 @@ TEST_F(PortalScreenSourceTest, RefusalSaysWhyAndTheReadoutWaits) {
   unlink(RestoreTokenPath().c_str());
   testing::internal::CaptureStderr();
   auto source = StartSource();
-  const bool refused = AnswerDialog(*source, false);
+  const bool refused = AnswerDialog(*source, 0);
   const std::string said = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(refused) << "Cancel did not end the request";
   EXPECT_NE(said.find("refused"), std::string::npos) << said;
@@ -338,7 +261,7 @@ TEST_F(PortalTwoMonitorsTest, PlacesEachMonitorsStreamWhereTheMonitorIs) {
   unlink(RestoreTokenPath().c_str());
   Paint("203040 1279,719,1,1=00ff00");  // the window fills the first monitor
   auto source = StartSource();
-  ASSERT_TRUE(AnswerDialog(*source, true, 2)) << "the source did not start streaming after Share";
+  ASSERT_TRUE(AnswerDialog(*source, 2)) << "the source did not start streaming after Share";
   ASSERT_EQ(source->CurrentState(), PortalScreenSource::State::Streaming);
 
   ExpectReadout(*source, 100, 100, Bgr(0x203040));

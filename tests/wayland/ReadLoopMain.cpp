@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QProcess>
-#include <QThread>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,9 +18,11 @@
 #include <string>
 #include <thread>
 
+#include "EventPump.h"
 #include "MutterRemoteDesktop.h"
 #include "PortalScreenSource.h"
 #include "ReadScreenPixel.h"
+#include "SharingDialog.h"
 
 namespace {
 
@@ -36,14 +37,6 @@ double CpuSeconds() {  // utime + stime of this process
   unsigned long long user = 0, system = 0;
   fields >> user >> system;
   return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-void Pump(int milliseconds) {
-  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  } while (Clock::now() < end);
 }
 
 }  // namespace
@@ -67,18 +60,16 @@ int main(int argc, char** argv) {
   painter.waitForReadyRead(20000);
 
   tintscope::PortalScreenSource source({});
-  for (int i = 0; i < 30 && source.CurrentState() != tintscope::PortalScreenSource::State::Streaming; ++i) {
-    Pump(500);
-    desktop.Click(640, 385);  // the sharing dialog's monitor row and Share button
-    Pump(200);
-    desktop.Click(852, 232);
-  }
-  if (source.CurrentState() != tintscope::PortalScreenSource::State::Streaming) {
-    std::fprintf(stderr, "the source did not start\n");
+  // The dialog is looked at through a stream of its own, which must not count: gone before the span.
+  const std::string trouble = tintscope::test::SharingDialog(desktop).Share();
+  if (!trouble.empty() || !tintscope::test::WaitFor([&] {
+        return source.CurrentState() == tintscope::PortalScreenSource::State::Streaming;
+      }, 10000)) {
+    std::fprintf(stderr, "the source did not start: %s\n", trouble.c_str());
     return 1;
   }
   desktop.MovePointer(640, 360);
-  Pump(1000);
+  tintscope::test::Pump(1000);
 
   long reads = 0, failures = 0, changes = 0;
   tintscope::TColor last = -1;
