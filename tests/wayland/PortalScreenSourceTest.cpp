@@ -28,6 +28,8 @@
 #include "RestoreTokenFile.h"
 #include "SharingDialog.h"
 #include "X11ScreenSource.h"
+#include "XScreen.h"
+#include "XvfbServer.h"
 
 namespace tintscope {
 namespace {
@@ -252,6 +254,34 @@ TEST_F(PortalScreenSourceTest, RefusalSaysWhyAndTheReadoutWaits) {
     EXPECT_THROW(ReadScreenPixel(*source), ScreenReadError);
     Pump(10);
   }
+}
+
+TEST_F(PortalScreenSourceTest, RefusalFallsBackToX11WhenAllowed) {
+  // What the program does on its own: X11 takes over, here a private X server standing in
+  // for XWayland.
+  test::XvfbServer xserver(320, 200, 24);
+  test::XScreen xscreen(xserver.DisplayName());
+  xscreen.Fill(0, 0, 320, 200, 0x12, 0x34, 0x56);
+  xscreen.MovePointer(30, 40);
+
+  Pump(500);
+  unlink(RestoreTokenPath().c_str());
+  PortalScreenSource::Options options;
+  const std::string display = xserver.DisplayName();
+  options.Fallback = [display] { return std::make_unique<X11ScreenSource>(display.c_str()); };
+  testing::internal::CaptureStderr();
+  PortalScreenSource source(std::move(options));
+  EXPECT_EQ(dialog_->Cancel(), "");
+  const bool answered = WaitFor([&] { return source.CurrentState() == PortalScreenSource::State::FellBack; }, 10000);
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(answered) << "Cancel did not lead to the fallback";
+  EXPECT_NE(said.find("refused"), std::string::npos) << said;
+  EXPECT_NE(said.find("X11"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+
+  const ScreenSample sample = ReadScreenPixel(source);
+  EXPECT_EQ(sample.Position, (TPoint{30, 40}));
+  EXPECT_EQ(sample.Color, Bgr(0x123456));
 }
 
 // Runs on a session with two monitors, 1280x720 and 640x480 to its right (see tests/CMakeLists.txt).
