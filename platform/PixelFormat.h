@@ -1,6 +1,7 @@
 #pragma once
-// How one pixel of an X image is laid out, and its conversion to 0x00BBGGRR.
-// Kept apart from xcb so every depth can be checked without a server of that depth.
+// How one pixel of an image is laid out, and its conversion to 0x00BBGGRR.
+// Shared by the screen sources; kept apart from xcb and PipeWire so every layout can be checked
+// without a server of that kind.
 
 #include <cstdint>
 

@@ -1,0 +1,294 @@
+#include "PipeWireCapture.h"
+
+#include <pipewire/pipewire.h>
+#include <spa/buffer/meta.h>
+#include <spa/param/video/format-utils.h>
+#include <spa/param/video/raw.h>
+#include <spa/pod/builder.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "PixelFormat.h"
+#include "VideoPixelFormat.h"
+
+namespace tintscope {
+
+namespace {
+
+// Room for the cursor metadata with a bitmap of up to 1024x1024. The ranges must meet what the
+// compositor offers or it sends no cursor at all (mutter offers exactly 384x384); we only use
+// the position.
+constexpr std::uint32_t CursorMetaSize(std::uint32_t side) {
+  return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + side * side * 4;
+}
+
+void InitPipeWireOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { pw_init(nullptr, nullptr); });
+}
+
+}  // namespace
+
+struct PipeWireCapture::Loop {
+  pw_thread_loop* thread = nullptr;
+  pw_context* context = nullptr;
+  pw_core* core = nullptr;
+  spa_hook coreListener{};
+  std::atomic<bool> failed{false};
+};
+
+struct PipeWireCapture::Stream {
+  PipeWireCapture* owner = nullptr;
+  StreamPlacement place;
+  pw_stream* stream = nullptr;
+  spa_hook listener{};
+
+  // Under owner->frameMutex_: the negotiated layout and the newest frame.
+  std::optional<PixelFormat> format;
+  std::int32_t frameWidth = 0;
+  std::int32_t frameHeight = 0;
+  pw_buffer* held = nullptr;
+
+  // The frame's pixels, or null when the buffer holds no picture.
+  static const std::uint8_t* Pixels(const pw_buffer* buffer, std::uint32_t& stride, std::uint32_t& size) {
+    const spa_buffer* b = buffer->buffer;
+    if (b->n_datas < 1 || b->datas[0].data == nullptr || b->datas[0].chunk == nullptr) return nullptr;
+    const spa_chunk* chunk = b->datas[0].chunk;
+    // A buffer with no bytes only carries a cursor move.
+    if (chunk->size == 0 || (chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) return nullptr;
+    if (auto* header = static_cast<spa_meta_header*>(spa_buffer_find_meta_data(b, SPA_META_Header, sizeof(spa_meta_header))))
+      if (header->flags & SPA_META_HEADER_FLAG_CORRUPTED) return nullptr;
+    const std::uint32_t offset = chunk->offset % b->datas[0].maxsize;
+    if (offset + chunk->size > b->datas[0].maxsize) return nullptr;
+    stride = static_cast<std::uint32_t>(chunk->stride);
+    size = chunk->size;
+    return static_cast<const std::uint8_t*>(b->datas[0].data) + offset;
+  }
+
+  // Called with owner->frameMutex_ held.
+  void TakeCursor(const pw_buffer* buffer) {
+    auto* cursor = static_cast<spa_meta_cursor*>(
+        spa_buffer_find_meta_data(buffer->buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
+    // id 0: the pointer is not over this stream's monitor.
+    if (cursor == nullptr || !spa_meta_cursor_is_valid(cursor)) return;
+    // The metadata counts frame pixels; the desktop counts logical ones (they differ when scaled).
+    const std::int64_t x = frameWidth > 0 ? std::int64_t{cursor->position.x} * place.Width / frameWidth : cursor->position.x;
+    const std::int64_t y = frameHeight > 0 ? std::int64_t{cursor->position.y} * place.Height / frameHeight : cursor->position.y;
+    owner->cursor_ = TPoint{static_cast<std::int32_t>(place.Position.X + x), static_cast<std::int32_t>(place.Position.Y + y)};
+  }
+
+  void OnProcess() {
+    pw_buffer* newest = nullptr;
+    {
+      const std::lock_guard lock(owner->frameMutex_);
+      while (pw_buffer* buffer = pw_stream_dequeue_buffer(stream)) {
+        TakeCursor(buffer);
+        std::uint32_t stride = 0, size = 0;
+        if (Pixels(buffer, stride, size) != nullptr) {
+          if (newest != nullptr) pw_stream_queue_buffer(stream, newest);
+          newest = buffer;
+        } else {
+          pw_stream_queue_buffer(stream, buffer);
+        }
+      }
+      if (newest != nullptr) std::swap(held, newest);
+    }
+    if (newest != nullptr) pw_stream_queue_buffer(stream, newest);  // the frame it replaced
+  }
+
+  void OnParamChanged(std::uint32_t id, const spa_pod* param) {
+    if (param == nullptr || id != SPA_PARAM_Format) return;
+    spa_video_info_raw info{};
+    std::uint32_t mediaType = 0, mediaSubtype = 0;
+    if (spa_format_parse(param, &mediaType, &mediaSubtype) < 0 || mediaType != SPA_MEDIA_TYPE_video ||
+        mediaSubtype != SPA_MEDIA_SUBTYPE_raw || spa_format_video_raw_parse(param, &info) < 0)
+      return;
+    pw_buffer* old = nullptr;
+    {
+      const std::lock_guard lock(owner->frameMutex_);
+      format = VideoPixelFormat(info.format);
+      frameWidth = static_cast<std::int32_t>(info.size.width);
+      frameHeight = static_cast<std::int32_t>(info.size.height);
+      std::swap(old, held);
+    }
+    if (old != nullptr) pw_stream_queue_buffer(stream, old);
+
+    // Plain memory only: a pixel read then needs no GPU and no mapping per read.
+    std::uint8_t storage[1024];
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
+    const spa_pod* params[3];
+    params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
+        SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
+    params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
+        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))));
+    params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
+        SPA_PARAM_META_size,
+        SPA_POD_CHOICE_RANGE_Int(CursorMetaSize(64), CursorMetaSize(1), CursorMetaSize(1024))));
+    pw_stream_update_params(stream, params, 3);
+  }
+
+  void OnRemoveBuffer(pw_buffer* buffer) {
+    const std::lock_guard lock(owner->frameMutex_);
+    if (held == buffer) held = nullptr;
+  }
+
+  void OnStateChanged(pw_stream_state state) {
+    if (state != PW_STREAM_STATE_ERROR && state != PW_STREAM_STATE_UNCONNECTED) return;
+    // The compositor stopped the stream (sharing ended): no stale frame stays readable.
+    // Its buffers go with it, so the held one is only forgotten, not queued back.
+    const std::lock_guard lock(owner->frameMutex_);
+    held = nullptr;
+  }
+
+  // Between Lock() and Unlock().
+  std::optional<TColor> PixelAt(std::int32_t x, std::int32_t y) const {
+    const std::int64_t dx = std::int64_t{x} - place.Position.X;
+    const std::int64_t dy = std::int64_t{y} - place.Position.Y;
+    if (dx < 0 || dy < 0 || dx >= place.Width || dy >= place.Height) return std::nullopt;
+    if (held == nullptr || !format || frameWidth <= 0 || frameHeight <= 0) return TColor{-1};
+    std::uint32_t stride = 0, size = 0;
+    const std::uint8_t* pixels = Pixels(held, stride, size);
+    if (pixels == nullptr) return TColor{-1};
+    const std::int64_t fx = dx * frameWidth / place.Width;
+    const std::int64_t fy = dy * frameHeight / place.Height;
+    const std::int64_t bytes = format->BitsPerPixel / 8;
+    const std::int64_t at = fy * stride + fx * bytes;
+    if (at + bytes > size) return TColor{-1};
+    return PixelToColor(*format, PixelValue(*format, pixels + at));
+  }
+};
+
+namespace {
+
+const pw_stream_events StreamEvents = [] {
+  pw_stream_events events{};
+  events.version = PW_VERSION_STREAM_EVENTS;
+  events.state_changed = [](void* data, pw_stream_state, pw_stream_state state, const char*) {
+    static_cast<PipeWireCapture::Stream*>(data)->OnStateChanged(state);
+  };
+  events.param_changed = [](void* data, std::uint32_t id, const spa_pod* param) {
+    static_cast<PipeWireCapture::Stream*>(data)->OnParamChanged(id, param);
+  };
+  events.remove_buffer = [](void* data, pw_buffer* buffer) {
+    static_cast<PipeWireCapture::Stream*>(data)->OnRemoveBuffer(buffer);
+  };
+  events.process = [](void* data) { static_cast<PipeWireCapture::Stream*>(data)->OnProcess(); };
+  return events;
+}();
+
+const pw_core_events CoreEvents = [] {
+  pw_core_events events{};
+  events.version = PW_VERSION_CORE_EVENTS;
+  events.error = [](void* data, std::uint32_t id, int, int, const char*) {
+    // An error on the core object itself means the connection is gone.
+    if (id == PW_ID_CORE) static_cast<std::atomic<bool>*>(data)->store(true);
+  };
+  return events;
+}();
+
+// The formats we can read, in the order we prefer them; any size and rate.
+const spa_pod* BuildFormatParam(spa_pod_builder& builder) {
+  spa_pod_frame frame;
+  spa_pod_builder_push_object(&builder, &frame, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat);
+  spa_pod_builder_add(&builder, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
+                      SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), 0);
+  spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_format,
+                      SPA_POD_CHOICE_ENUM_Id(11, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
+                                             SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA, SPA_VIDEO_FORMAT_xRGB,
+                                             SPA_VIDEO_FORMAT_ARGB, SPA_VIDEO_FORMAT_xBGR, SPA_VIDEO_FORMAT_ABGR,
+                                             SPA_VIDEO_FORMAT_RGB, SPA_VIDEO_FORMAT_BGR),
+                      0);
+  const spa_rectangle defaultSize = SPA_RECTANGLE(1280, 720), minSize = SPA_RECTANGLE(1, 1),
+                      maxSize = SPA_RECTANGLE(16384, 16384);
+  spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
+                      0);
+  const spa_fraction defaultRate = SPA_FRACTION(60, 1), minRate = SPA_FRACTION(0, 1), maxRate = SPA_FRACTION(1000, 1);
+  spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_framerate,
+                      SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate), 0);
+  return static_cast<const spa_pod*>(spa_pod_builder_pop(&builder, &frame));
+}
+
+}  // namespace
+
+PipeWireCapture::PipeWireCapture(int remoteFd, const std::vector<StreamPlacement>& streams)
+    : loop_(std::make_unique<Loop>()) {
+  InitPipeWireOnce();
+  loop_->thread = pw_thread_loop_new("tintscope-capture", nullptr);
+  if (loop_->thread == nullptr) {
+    if (remoteFd >= 0) close(remoteFd);
+    loop_->failed = true;
+    return;
+  }
+  loop_->context = pw_context_new(pw_thread_loop_get_loop(loop_->thread), nullptr, 0);
+  if (loop_->context == nullptr || pw_thread_loop_start(loop_->thread) < 0) {
+    if (remoteFd >= 0) close(remoteFd);
+    loop_->failed = true;
+    return;
+  }
+
+  pw_thread_loop_lock(loop_->thread);
+  loop_->core = remoteFd >= 0 ? pw_context_connect_fd(loop_->context, remoteFd, nullptr, 0)
+                              : pw_context_connect(loop_->context, nullptr, 0);
+  if (loop_->core == nullptr) {
+    loop_->failed = true;
+  } else {
+    pw_core_add_listener(loop_->core, &loop_->coreListener, &CoreEvents, &loop_->failed);
+    for (const StreamPlacement& place : streams) {
+      auto s = std::make_unique<Stream>();
+      s->owner = this;
+      s->place = place;
+      s->stream = pw_stream_new(loop_->core, "tintscope",
+                                pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
+                                                  PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+      if (s->stream == nullptr) continue;
+      pw_stream_add_listener(s->stream, &s->listener, &StreamEvents, s.get());
+      std::uint8_t storage[1024];
+      spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
+      const spa_pod* params[] = {BuildFormatParam(builder)};
+      pw_stream_connect(s->stream, PW_DIRECTION_INPUT, place.NodeId,
+                        static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
+      streams_.push_back(std::move(s));
+    }
+  }
+  pw_thread_loop_unlock(loop_->thread);
+}
+
+PipeWireCapture::~PipeWireCapture() {
+  if (loop_->thread != nullptr) pw_thread_loop_stop(loop_->thread);
+  for (auto& s : streams_) pw_stream_destroy(s->stream);
+  streams_.clear();
+  if (loop_->core != nullptr) pw_core_disconnect(loop_->core);
+  if (loop_->context != nullptr) pw_context_destroy(loop_->context);
+  if (loop_->thread != nullptr) pw_thread_loop_destroy(loop_->thread);
+}
+
+bool PipeWireCapture::Connected() const { return loop_->core != nullptr && !loop_->failed; }
+
+bool PipeWireCapture::CursorPosition(TPoint& position) const {
+  const std::lock_guard lock(frameMutex_);
+  if (!cursor_) return false;
+  position = *cursor_;
+  return true;
+}
+
+bool PipeWireCapture::Lock() {
+  frameMutex_.lock();
+  for (const auto& s : streams_)
+    if (s->held != nullptr) return true;
+  frameMutex_.unlock();
+  return false;
+}
+
+void PipeWireCapture::Unlock() { frameMutex_.unlock(); }
+
+TColor PipeWireCapture::PixelAt(std::int32_t x, std::int32_t y) const {
+  for (const auto& s : streams_)
+    if (const auto color = s->PixelAt(x, y)) return *color;
+  return -1;
+}
+
+}  // namespace tintscope

@@ -1,0 +1,60 @@
+#pragma once
+// The screen's video streams, received on PipeWire's own thread. Each stream keeps its newest
+// frame out of the buffer queue (no copy) until a newer one arrives, and the cursor position
+// that the compositor sends along as metadata. The GUI thread reads them between Lock() and
+// Unlock(), during which the frames stay as they are.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "ColorTypes.h"
+
+namespace tintscope {
+
+// Where one stream lies on the desktop, in desktop (logical) coordinates.
+struct StreamPlacement {
+  std::uint32_t NodeId = 0;
+  TPoint Position;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+};
+
+class PipeWireCapture {
+ public:
+  // Connects to PipeWire through remoteFd (taken over; as from the portal's OpenPipeWireRemote),
+  // or to the user's PipeWire daemon when it is -1, and starts one stream per placement.
+  PipeWireCapture(int remoteFd, const std::vector<StreamPlacement>& streams);
+  ~PipeWireCapture();
+  PipeWireCapture(const PipeWireCapture&) = delete;
+  PipeWireCapture& operator=(const PipeWireCapture&) = delete;
+
+  // False when PipeWire could not be reached or dropped the connection.
+  bool Connected() const;
+
+  // The last cursor position any stream reported, in desktop coordinates.
+  bool CursorPosition(TPoint& position) const;
+
+  // Hold the frames still. Returns false (and holds nothing) when no stream has a frame yet.
+  bool Lock();
+  void Unlock();
+  // Between Lock() and Unlock(): the pixel at (x, y) as 0x00BBGGRR, -1 outside every frame.
+  TColor PixelAt(std::int32_t x, std::int32_t y) const;
+
+  struct Stream;  // one PipeWire stream and what it holds; public for PipeWire's C callbacks
+
+ private:
+  friend struct Stream;
+  struct Loop;
+  std::unique_ptr<Loop> loop_;
+  std::vector<std::unique_ptr<Stream>> streams_;
+
+  // Guards every stream's held frame and format, and the cursor: the PipeWire thread takes it
+  // briefly to swap a frame, the GUI thread from Lock() to Unlock().
+  mutable std::mutex frameMutex_;
+  std::optional<TPoint> cursor_;
+};
+
+}  // namespace tintscope

@@ -1,0 +1,331 @@
+// The portal source on a real headless GNOME session (mutter, PipeWire, the desktop portals),
+// started by gnome-headless-session: a full-screen window of ours paints known colours, mutter's
+// remote-desktop API moves the real pointer and answers the screen-sharing dialog (found on
+// mutter's own recording of the screen), and every check goes through ReadScreenPixel as the
+// window's timer does.
+// The cases share one session and run in order: the first one meets the dialog, the later ones
+// reuse the token it left.
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "EventPump.h"
+#include "MutterRemoteDesktop.h"
+#include "PlatformScreenSource.h"
+#include "PortalScreenSource.h"
+#include "ReadScreenPixel.h"
+#include "RestoreTokenFile.h"
+#include "SharingDialog.h"
+#include "X11ScreenSource.h"
+#include "XScreen.h"
+#include "XvfbServer.h"
+
+namespace tintscope {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::MutterRemoteDesktop;
+using test::Pump;
+using test::SharingDialog;
+using test::WaitFor;
+
+std::string paintWindowPath;  // from the command line
+
+constexpr int Width = 1280, Height = 720;
+
+// Ticks every 10 ms, as the window does, until want() holds for a sample or the time is up.
+// Returns the last sample read (none when every tick found no context).
+std::optional<ScreenSample> ReadUntil(ScreenSource& source, const std::function<bool(const ScreenSample&)>& want,
+                                      int seconds = 15) {
+  std::optional<ScreenSample> last;
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < end) {
+    try {
+      last = ReadScreenPixel(source);
+      if (want(*last)) break;
+    } catch (const ScreenReadError&) {
+    }
+    Pump(10);
+  }
+  return last;
+}
+
+TColor Bgr(std::uint32_t rgb) {
+  return static_cast<TColor>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+}
+
+std::string Describe(const std::optional<ScreenSample>& sample) {
+  if (!sample) return "no readout at all";
+  char text[64];
+  std::snprintf(text, sizeof text, "(%d,%d) 0x%08X", sample->Position.X, sample->Position.Y,
+                static_cast<unsigned>(sample->Color));
+  return text;
+}
+
+class PortalScreenSourceTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    desktop_ = new MutterRemoteDesktop(QDBusConnection::sessionBus());
+    dialog_ = new SharingDialog(*desktop_);
+    painter_ = new QProcess;
+    painter_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    painter_->setProcessEnvironment(environment);
+    painter_->start(QString::fromStdString(paintWindowPath), {QStringLiteral("404040")});
+    if (!painter_->waitForStarted(10000)) return;
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (!painter_->canReadLine() && Clock::now() < end) {
+      painter_->waitForReadyRead(100);
+      Pump(10);
+    }
+    painterReady_ = painter_->readLine().startsWith("ready");
+  }
+
+  static void TearDownTestSuite() {
+    if (painter_) {
+      painter_->closeWriteChannel();  // the window quits when its input ends
+      if (!painter_->waitForFinished(5000)) painter_->kill();
+      painter_->waitForFinished(5000);
+    }
+    delete painter_;
+    painter_ = nullptr;
+    delete dialog_;
+    dialog_ = nullptr;
+    delete desktop_;
+    desktop_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(painterReady_) << "the painting window did not show";
+  }
+
+  static void Paint(const std::string& scene) {
+    painter_->write((scene + "\n").c_str());
+    painter_->waitForBytesWritten(2000);
+  }
+
+  static std::unique_ptr<PortalScreenSource> StartSource() {
+    PortalScreenSource::Options options;
+    options.CheckCursorModes = true;
+    return std::make_unique<PortalScreenSource>(std::move(options));
+  }
+
+  // Answers the sharing dialog (Share with that many monitors, or Cancel with none); true
+  // once the source has the answer.
+  static bool AnswerDialog(PortalScreenSource& source, int monitorsToShare) {
+    const std::string trouble = monitorsToShare > 0 ? dialog_->Share(monitorsToShare) : dialog_->Cancel();
+    EXPECT_EQ(trouble, "");
+    const auto wanted =
+        monitorsToShare > 0 ? PortalScreenSource::State::Streaming : PortalScreenSource::State::Failed;
+    return WaitFor([&] { return source.CurrentState() == wanted; }, 10000);
+  }
+
+  ScreenSample ExpectReadout(ScreenSource& source, int x, int y, TColor color) {
+    desktop_->MovePointer(x, y);
+    const auto sample = ReadUntil(source, [&](const ScreenSample& s) {
+      return s.Position == TPoint{x, y} && s.Color == color;
+    });
+    EXPECT_TRUE(sample && sample->Position == (TPoint{x, y}) && sample->Color == color)
+        << "at (" << x << "," << y << ") wanted 0x" << std::hex << color << ", last read " << Describe(sample);
+    return sample.value_or(ScreenSample{});
+  }
+
+  static MutterRemoteDesktop* desktop_;
+  static SharingDialog* dialog_;
+  static QProcess* painter_;
+  static bool painterReady_;
+  static std::unique_ptr<PortalScreenSource> source_;
+};
+
+MutterRemoteDesktop* PortalScreenSourceTest::desktop_ = nullptr;
+SharingDialog* PortalScreenSourceTest::dialog_ = nullptr;
+QProcess* PortalScreenSourceTest::painter_ = nullptr;
+bool PortalScreenSourceTest::painterReady_ = false;
+std::unique_ptr<PortalScreenSource> PortalScreenSourceTest::source_;
+
+TEST_F(PortalScreenSourceTest, WaitsForConsentThenReadsColoursUnderThePointer) {
+  unlink(RestoreTokenPath().c_str());
+  // Distinct channel values catch a swapped byte order; the corners are single pixels.
+  Paint("203040 0,0,1,1=ff0000 1279,0,1,1=00ff00 0,719,1,1=0000ff 1279,719,1,1=ffffff "
+        "100,100,200,100=123456 600,300,80,80=fedcba 1,0,1,1=808000");
+  source_ = StartSource();
+
+  // Until the user has answered there is no context: the readout waits.
+  EXPECT_THROW(ReadScreenPixel(*source_), ScreenReadError);
+  ASSERT_TRUE(AnswerDialog(*source_, 1)) << "the source did not start streaming after Share";
+
+  struct Spot {
+    int x, y;
+    std::uint32_t rgb;
+  };
+  const Spot spots[] = {{150, 150, 0x123456}, {640, 340, 0xfedcba}, {0, 0, 0xff0000},        {1279, 0, 0x00ff00},
+                        {0, 719, 0x0000ff},   {1279, 719, 0xffffff}, {1, 0, 0x808000},         {299, 199, 0x123456},
+                        {300, 200, 0x203040}, {900, 500, 0x203040}};
+  for (const Spot& s : spots) ExpectReadout(*source_, s.x, s.y, Bgr(s.rgb));
+
+  // Points off the monitor read as unreadable, and the context is still given back.
+  const DesktopContext context = source_->GetDesktopContext();
+  ASSERT_NE(context, 0u);
+  for (const TPoint p : {TPoint{-1, 0}, TPoint{0, -1}, TPoint{Width, 0}, TPoint{0, Height}, TPoint{-100000, 5}})
+    EXPECT_EQ(source_->GetPixel(context, p.X, p.Y), -1) << p.X << "," << p.Y;
+  source_->ReleaseDesktopContext(context);
+}
+
+TEST_F(PortalScreenSourceTest, FollowsAColourChangeUnderAStillPointer) {
+  ASSERT_TRUE(source_ && source_->CurrentState() == PortalScreenSource::State::Streaming);
+  Paint("202020 400,250,100,100=11aa33");
+  ExpectReadout(*source_, 450, 300, Bgr(0x11aa33));
+  for (const std::uint32_t rgb : {0xc04080u, 0x000000u, 0x0a0b0cu}) {
+    char scene[64];
+    std::snprintf(scene, sizeof scene, "202020 400,250,100,100=%06x", rgb);
+    Paint(scene);
+    const auto sample = ReadUntil(*source_, [&](const ScreenSample& s) { return s.Color == Bgr(rgb); });
+    ASSERT_TRUE(sample && sample->Color == Bgr(rgb)) << std::hex << rgb << ": last read " << Describe(sample);
+    EXPECT_EQ(sample->Position, (TPoint{450, 300}));
+  }
+}
+
+TEST_F(PortalScreenSourceTest, KeepsItsRestoreTokenPrivate) {
+  const std::string path = RestoreTokenPath();
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_FALSE(LoadRestoreToken(path).empty());
+}
+
+TEST_F(PortalScreenSourceTest, RestartsWithTheTokenAndNoDialog) {
+  source_.reset();  // closes the first session, as quitting the program does
+  Pump(500);
+
+  Paint("303030 700,100,10,10=5a6b7c");
+  source_ = StartSource();
+  desktop_->MovePointer(705, 105);
+  // No click: with the token the portal shares at once.
+  const auto sample = ReadUntil(*source_, [](const ScreenSample& s) { return s.Color == Bgr(0x5a6b7c); }, 20);
+  ASSERT_TRUE(sample && sample->Color == Bgr(0x5a6b7c)) << "last read " << Describe(sample);
+  EXPECT_EQ(sample->Position, (TPoint{705, 105}));
+  EXPECT_FALSE(dialog_->Shown());
+  EXPECT_FALSE(LoadRestoreToken(RestoreTokenPath()).empty()) << "the token the portal gave back is kept";
+}
+
+TEST_F(PortalScreenSourceTest, ThePlatformChoiceOnThisSessionIsThePortal) {
+  source_.reset();
+  Pump(500);
+  unsetenv("TINTSCOPE_SCREEN_SOURCE");
+  Paint("303030 10,600,20,20=c0ffee");
+  std::unique_ptr<ScreenSource> chosen = CreatePlatformScreenSource();
+  ASSERT_NE(dynamic_cast<PortalScreenSource*>(chosen.get()), nullptr);
+  desktop_->MovePointer(15, 610);
+  const auto sample = ReadUntil(*chosen, [](const ScreenSample& s) { return s.Color == Bgr(0xc0ffee); }, 20);
+  EXPECT_TRUE(sample && sample->Color == Bgr(0xc0ffee) && sample->Position == (TPoint{15, 610}))
+      << "last read " << Describe(sample);
+  chosen.reset();
+
+  setenv("TINTSCOPE_SCREEN_SOURCE", "x11", 1);
+  chosen = CreatePlatformScreenSource();
+  EXPECT_NE(dynamic_cast<X11ScreenSource*>(chosen.get()), nullptr);
+  unsetenv("TINTSCOPE_SCREEN_SOURCE");
+}
+
+TEST_F(PortalScreenSourceTest, RefusalSaysWhyAndTheReadoutWaits) {
+  Pump(500);
+  unlink(RestoreTokenPath().c_str());
+  testing::internal::CaptureStderr();
+  auto source = StartSource();
+  const bool refused = AnswerDialog(*source, 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(refused) << "Cancel did not end the request";
+  EXPECT_NE(said.find("refused"), std::string::npos) << said;
+  EXPECT_NE(said.find("choose Share"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+  for (int tick = 0; tick < 5; ++tick) {
+    EXPECT_THROW(ReadScreenPixel(*source), ScreenReadError);
+    Pump(10);
+  }
+}
+
+TEST_F(PortalScreenSourceTest, RefusalFallsBackToX11WhenAllowed) {
+  // What the program does on its own: X11 takes over, here a private X server standing in
+  // for XWayland.
+  test::XvfbServer xserver(320, 200, 24);
+  test::XScreen xscreen(xserver.DisplayName());
+  xscreen.Fill(0, 0, 320, 200, 0x12, 0x34, 0x56);
+  xscreen.MovePointer(30, 40);
+
+  Pump(500);
+  unlink(RestoreTokenPath().c_str());
+  PortalScreenSource::Options options;
+  const std::string display = xserver.DisplayName();
+  options.Fallback = [display] { return std::make_unique<X11ScreenSource>(display.c_str()); };
+  testing::internal::CaptureStderr();
+  PortalScreenSource source(std::move(options));
+  EXPECT_EQ(dialog_->Cancel(), "");
+  const bool answered = WaitFor([&] { return source.CurrentState() == PortalScreenSource::State::FellBack; }, 10000);
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(answered) << "Cancel did not lead to the fallback";
+  EXPECT_NE(said.find("refused"), std::string::npos) << said;
+  EXPECT_NE(said.find("X11"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+
+  const ScreenSample sample = ReadScreenPixel(source);
+  EXPECT_EQ(sample.Position, (TPoint{30, 40}));
+  EXPECT_EQ(sample.Color, Bgr(0x123456));
+}
+
+// Runs on a session with two monitors, 1280x720 and 640x480 to its right (see tests/CMakeLists.txt).
+class PortalTwoMonitorsTest : public PortalScreenSourceTest {};
+
+TEST_F(PortalTwoMonitorsTest, PlacesEachMonitorsStreamWhereTheMonitorIs) {
+  unlink(RestoreTokenPath().c_str());
+  Paint("203040 1279,719,1,1=00ff00");  // the window fills the first monitor
+  auto source = StartSource();
+  ASSERT_TRUE(AnswerDialog(*source, 2)) << "the source did not start streaming after Share";
+  ASSERT_EQ(source->CurrentState(), PortalScreenSource::State::Streaming);
+
+  ExpectReadout(*source, 100, 100, Bgr(0x203040));
+  ExpectReadout(*source, 1279, 719, Bgr(0x00ff00));
+  // On the second monitor only the compositor's background shows: the position must follow and
+  // the colour must be read there, not from the first monitor nor as unreadable.
+  for (const TPoint p : {TPoint{1280, 0}, TPoint{1380, 100}, TPoint{1919, 479}}) {
+    desktop_->MovePointer(p.X, p.Y);
+    // (Its first frame may come a little after the first cursor position it reports.)
+    const auto sample = ReadUntil(*source, [&](const ScreenSample& s) { return s.Position == p && s.Color != -1; });
+    ASSERT_TRUE(sample && sample->Position == p) << p.X << "," << p.Y << ": last read " << Describe(sample);
+    EXPECT_NE(sample->Color, -1) << p.X << "," << p.Y;
+    EXPECT_NE(sample->Color, Bgr(0x203040)) << p.X << "," << p.Y;
+  }
+  // Below the smaller monitor lies no stream at all.
+  const DesktopContext context = source->GetDesktopContext();
+  ASSERT_NE(context, 0u);
+  for (const TPoint p : {TPoint{1280, 480}, TPoint{1500, 600}, TPoint{1920, 0}})
+    EXPECT_EQ(source->GetPixel(context, p.X, p.Y), -1) << p.X << "," << p.Y;
+  source->ReleaseDesktopContext(context);
+}
+
+}  // namespace
+}  // namespace tintscope
+
+// The portal talks through Qt's event loop, so the cases run inside an application object.
+// argv[1] (after GoogleTest's own flags): the painting window program.
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  QCoreApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s PAINT_WINDOW_PROGRAM\n", argv[0]);
+    return 2;
+  }
+  tintscope::paintWindowPath = argv[1];
+  return RUN_ALL_TESTS();
+}
