@@ -2,6 +2,9 @@
 BUILD ?= build
 SANITIZE ?= 0
 JOBS ?= $(shell nproc)
+# Seconds each fuzzer runs: `make fuzz` searches long, `make test SANITIZE=1` briefly.
+FUZZ_SECONDS ?= 600
+TEST_FUZZ_SECONDS ?= 25
 
 ifeq ($(SANITIZE),1)
 BUILD := build-sanitize
@@ -9,7 +12,7 @@ BUILD := build-sanitize
 CMAKE_FLAGS += -DTINTSCOPE_SANITIZE=ON -DTINTSCOPE_BUILD_BENCH=OFF -DTINTSCOPE_WINDOWS_TESTS=OFF
 endif
 
-.PHONY: deps configure build test bench run package clean
+.PHONY: deps configure build test bench soak fuzz fuzz-build run package clean
 
 deps:
 	scripts/install-deps
@@ -20,11 +23,27 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# With SANITIZE=1 the fuzzers run too, briefly (they build with clang, apart).
+test: build $(if $(filter 1,$(SANITIZE)),fuzz-build)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+ifeq ($(SANITIZE),1)
+	scripts/run-fuzz build-fuzz $(TEST_FUZZ_SECONDS)
+endif
 
 bench: build
 	scripts/run-bench $(BUILD)
+
+# The whole program for at least 200,000 ticks at 1 ms: memory, fds and X resources must hold.
+soak: build
+	scripts/run-soak $(BUILD)
+
+# The fuzzers build with clang and libFuzzer, apart from the g++ build.
+fuzz-build: deps
+	cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
 run: build
 	scripts/run-program $(BUILD)
@@ -34,4 +53,4 @@ package: deps
 	JOBS=$(JOBS) scripts/build-package build-package
 
 clean:
-	rm -rf build build-sanitize build-package
+	rm -rf build build-sanitize build-package build-fuzz

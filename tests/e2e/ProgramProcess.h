@@ -12,8 +12,9 @@ namespace tintscope::test {
 
 class ProgramProcess {
  public:
-  // Starts path with no arguments, in this process's environment (DISPLAY included).
-  explicit ProgramProcess(const std::string& path);
+  // Starts path with no arguments, in this process's environment (DISPLAY included). Its
+  // stderr goes to stderrPath when one is given, else where this process's goes.
+  explicit ProgramProcess(const std::string& path, const std::string& stderrPath = {});
   ~ProgramProcess();
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;

@@ -136,8 +136,11 @@ TEST_F(CommandsTest, TheSameIntervalDoesNotRestartTheTimerAndANewOneDoes) {
                                                std::optional<QString>("abc"), std::optional<QString>()}) {
     SetRefresh(answer);
     EXPECT_EQ(form_->Timer1->Interval(), 1000u);
-    // Not restarted: the tick is still due one interval after the first change.
-    EXPECT_LE(form_->Timer1->RemainingTime(), 1000 - clock.elapsed() + 50);
+    // Not restarted: the ticks still fall a whole number of intervals after the first change.
+    // (On a slow run, as under the sanitizers, the four answers take longer than one interval.)
+    const qint64 phase = (form_->Timer1->RemainingTime() + clock.elapsed()) % 1000;
+    EXPECT_TRUE(phase <= 100 || phase >= 900) << "next tick " << form_->Timer1->RemainingTime() << " ms after "
+                                              << clock.elapsed() << " ms";
   }
   SetRefresh("2000");
   EXPECT_GT(form_->Timer1->RemainingTime(), 1500);

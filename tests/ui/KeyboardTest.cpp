@@ -120,15 +120,26 @@ TEST_F(WindowTest, TypingIntoAFieldChangesNothingAndItsTextCanBeCopied) {
   PointAtColour(0x12, 0x34, 0x56);
   ASSERT_TRUE(WaitForHex("$00563412"));
   form_->Button2->click();  // paused, so the texts stay put
-  form_->Edit7->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form_->Edit7; }, 2000));
-  for (const char* keys : {"1", "BackSpace", "Delete", "ctrl+v", "ctrl+x", "space"}) ASSERT_TRUE(PressKeys(keys));
-  EXPECT_EQ(form_->Edit7->text(), "$00563412");
+  // Typed text, Delete and BackSpace with the caret at either end or over a selection, and a
+  // paste of text that is on the clipboard, by both paste keys.
+  const char* const edits[] = {"1",      "Home",   "Delete", "End",    "BackSpace",    "ctrl+a", "Delete",
+                               "ctrl+a", "1",      "ctrl+a", "ctrl+v", "shift+Insert", "ctrl+x", "space"};
+  for (TEdit* field : {form_->Edit1, form_->Edit2, form_->Edit3, form_->Edit5, form_->Edit6, form_->Edit7}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    const QString shown = field->text();
+    ASSERT_FALSE(shown.isEmpty());
+    QGuiApplication::clipboard()->setText("777");
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 2000));
+    for (const char* keys : edits) ASSERT_TRUE(PressKeys(keys)) << keys;
+    EXPECT_EQ(field->text().toStdString(), shown.toStdString());
 
-  QGuiApplication::clipboard()->clear();
-  ASSERT_TRUE(PressKeys("ctrl+a"));
-  ASSERT_TRUE(PressKeys("ctrl+c"));
-  EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::clipboard()->text() == "$00563412"; }, 2000));
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(PressKeys("ctrl+a"));
+    ASSERT_TRUE(PressKeys("ctrl+c"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == shown; }, 2000));
+  }
+  EXPECT_EQ(form_->Edit7->text(), "$00563412");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ParseInterval.h"
 
+#include "IntervalReference.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,32 +154,6 @@ TEST(ParseIntervalTest, ReadsTheTableOfCases) {
   }
 }
 
-// The same grammar written another way: the prefix cut off first, the digits checked as a set,
-// then a length cap (leading zeros dropped) that keeps the value within 64 bits, the value from
-// std::strtoll and the range checked on it.
-std::optional<std::int32_t> Reference(const std::string& text) {
-  std::string rest = text.substr(std::min(text.find_first_not_of(' '), text.size()));
-  int base = 10;
-  for (std::string prefix : {"0x", "0X", "$", "x", "X"}) {
-    if (rest.compare(0, prefix.size(), prefix) == 0) {
-      rest.erase(0, prefix.size());
-      base = 16;
-      break;
-    }
-  }
-  const bool negative = base == 10 && rest.compare(0, 1, "-") == 0;
-  if (base == 10 && (negative || rest.compare(0, 1, "+") == 0)) rest.erase(0, 1);
-  if (rest.empty() || rest.find_first_not_of(base == 16 ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
-    return std::nullopt;
-  rest.erase(0, std::min(rest.find_first_not_of('0'), rest.size() - 1));
-  if (rest.size() > (base == 16 ? 8u : 10u)) return std::nullopt;
-  long long value = std::strtoll(rest.c_str(), nullptr, base);
-  if (negative) value = -value;
-  if (base == 16 && value > Max) value -= 0x100000000LL;
-  if (value < Min || value > Max) return std::nullopt;
-  return static_cast<std::int32_t>(value);
-}
-
 // Texts from the grammar's alphabet, mostly in its shape so that many are numbers: leading spaces,
 // then a decimal or hex number (often at a range boundary, sometimes with leading zeros), a string
 // of signs, prefixes and digits, or junk; then now and then an edit or two anywhere.
@@ -271,7 +247,7 @@ TEST(ParseIntervalTest, AgreesWithASimpleReferenceOnGeneratedTexts) {
   for (int i = 0; i < Count; ++i) {
     const std::string text = generator.Next();
     const auto fallback = static_cast<std::int32_t>(fallbacks());
-    const std::optional<std::int32_t> expected = Reference(text);
+    const std::optional<std::int32_t> expected = IntervalReference(text);
     accepted += expected.has_value();
     ASSERT_EQ(ParseInterval(text, fallback), expected.value_or(fallback))
         << "seed " << Seed << ", text #" << i << " " << Quoted(text) << ", fallback " << fallback

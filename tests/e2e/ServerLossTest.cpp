@@ -1,0 +1,63 @@
+// The X server going away under the running program, as when the session ends or the display
+// server crashes: the program must notice and end by itself, soon, with an exit status that
+// says it failed and a line on stderr that says why. Neither hanging nor spinning on a dead
+// connection, nor crashing.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "ProgramProcess.h"
+#include "XObserver.h"
+#include "XvfbServer.h"
+
+namespace tintscope::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ServerLossTest, ProgramEndsSoonWithAMessageWhenTheXServerGoesAway) {
+  XvfbServer server(640, 480, 24);
+  setenv("DISPLAY", server.DisplayName().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  char stderrPath[] = "/tmp/tintscope-server-loss-XXXXXX";
+  const int fd = mkstemp(stderrPath);
+  ASSERT_GE(fd, 0);
+  close(fd);
+
+  ProgramProcess program(TINTSCOPE_PROGRAM, stderrPath);
+  {
+    XObserver observer(server.DisplayName());
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (observer.WindowsOf(program.Pid()).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(observer.WindowsOf(program.Pid()).empty()) << "the window never showed";
+  }
+  std::this_thread::sleep_for(200ms);  // twenty ticks on a live server first
+
+  server.Stop();
+  const std::optional<int> status = program.WaitForExit(5s);
+  const std::string errors = ReadFile(stderrPath);
+  unlink(stderrPath);
+  ASSERT_TRUE(status) << "still running 5 s after the X server went away";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "; stderr:\n" << errors;
+  EXPECT_NE(WEXITSTATUS(*status), 0) << "a lost display is not a normal end";
+  EXPECT_NE(errors.find("X11 connection broke"), std::string::npos) << "stderr:\n" << errors;
+}
+
+}  // namespace
+}  // namespace tintscope::test
