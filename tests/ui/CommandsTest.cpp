@@ -61,8 +61,8 @@ class CommandsTest : public WindowTest {
     }
   }
 
-  // Counts the errors the hook discards, by their messages.
-  QStringList DiscardedErrors() {
+  // From now on, keeps the messages of the errors the hook discards in discarded_.
+  void CollectDiscardedErrors() {
     auto errors = std::make_shared<QStringList>();
     form_->Events1->OnException = [errors](std::exception_ptr error) {
       try {
@@ -72,7 +72,6 @@ class CommandsTest : public WindowTest {
       }
     };
     discarded_ = errors;
-    return {};
   }
   std::shared_ptr<QStringList> discarded_;
 };
@@ -147,7 +146,7 @@ TEST_F(CommandsTest, TheSameIntervalDoesNotRestartTheTimerAndANewOneDoes) {
 }
 
 TEST_F(CommandsTest, ARefusedStartOnResumeLeavesTheStatesOfTheRules) {
-  DiscardedErrors();
+  CollectDiscardedErrors();
   form_->Timer1->RefuseStartsForTesting(true);
   form_->Button2->click();  // pausing starts nothing, so nothing to refuse
   ExpectState(State::Paused, 10);
@@ -170,7 +169,7 @@ TEST_F(CommandsTest, ARefusedStartOnResumeLeavesTheStatesOfTheRules) {
 }
 
 TEST_F(CommandsTest, ARefusedStartOnSetRefreshKeepsTheNewInterval) {
-  DiscardedErrors();
+  CollectDiscardedErrors();
   form_->Timer1->RefuseStartsForTesting(true);
   SetRefresh("250");
   EXPECT_EQ(*discarded_, QStringList{"Not enough timers available"});
