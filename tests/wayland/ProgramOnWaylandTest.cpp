@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -81,13 +83,29 @@ std::vector<TColor> Cut(const ScreenFrame& frame, TPoint swatch, Area area) {
   return pixels;
 }
 
-// The program, started with the Wayland platform plugin; what it writes on stderr is kept.
+// The environment of the Qt programs the tests start: the Wayland platform plugin. In sanitizer
+// builds LeakSanitizer is told to pass over what that plugin and libwayland-client leave
+// allocated at exit (their own, not ours), so that the program's exit and stderr stay its own.
+QProcessEnvironment WaylandEnvironment() {
+  static const QString suppressions = [] {
+    const QString path = QDir::home().filePath(QStringLiteral("lsan-wayland.supp"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+      file.write("leak:libwayland-client.so\nleak:libQt6WaylandClient.so\nleak:libqwayland\nleak:QtWaylandClient::\n");
+    return path;
+  }();
+  auto environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("print_suppressions=0:suppressions=") + suppressions);
+  return environment;
+}
+
+// The program, started as a user starts it; what it writes on stderr is kept.
 class Program {
  public:
   Program() {
     process_.setProcessChannelMode(QProcess::SeparateChannels);
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    auto environment = WaylandEnvironment();
     environment.remove(QStringLiteral("TINTSCOPE_SCREEN_SOURCE"));
     process_.setProcessEnvironment(environment);
     process_.start(QString::fromStdString(programPath), {});
@@ -129,9 +147,7 @@ class ProgramOnWaylandTest : public testing::Test {
     dialog_ = new SharingDialog(*desktop_, *screen_);
     painter_ = new QProcess;
     painter_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    painter_->setProcessEnvironment(environment);
+    painter_->setProcessEnvironment(WaylandEnvironment());
     painter_->start(QString::fromStdString(paintWindowPath), {QString::number(Background, 16)});
     if (!painter_->waitForStarted(10000)) return;
     const auto end = Clock::now() + std::chrono::seconds(20);
