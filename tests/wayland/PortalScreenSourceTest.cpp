@@ -26,6 +26,7 @@
 #include "PortalScreenSource.h"
 #include "ReadScreenPixel.h"
 #include "RestoreTokenFile.h"
+#include "ScreenRecording.h"
 #include "SharingDialog.h"
 #include "X11ScreenSource.h"
 #include "XScreen.h"
@@ -37,6 +38,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using test::MutterRemoteDesktop;
 using test::Pump;
+using test::ScreenRecording;
 using test::SharingDialog;
 using test::WaitFor;
 
@@ -77,7 +79,8 @@ class PortalScreenSourceTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     desktop_ = new MutterRemoteDesktop(QDBusConnection::sessionBus());
-    dialog_ = new SharingDialog(*desktop_);
+    screen_ = new ScreenRecording(*desktop_);
+    dialog_ = new SharingDialog(*desktop_, *screen_);
     painter_ = new QProcess;
     painter_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     auto environment = QProcessEnvironment::systemEnvironment();
@@ -103,6 +106,8 @@ class PortalScreenSourceTest : public testing::Test {
     painter_ = nullptr;
     delete dialog_;
     dialog_ = nullptr;
+    delete screen_;
+    screen_ = nullptr;
     delete desktop_;
     desktop_ = nullptr;
   }
@@ -143,6 +148,7 @@ class PortalScreenSourceTest : public testing::Test {
   }
 
   static MutterRemoteDesktop* desktop_;
+  static ScreenRecording* screen_;
   static SharingDialog* dialog_;
   static QProcess* painter_;
   static bool painterReady_;
@@ -150,6 +156,7 @@ class PortalScreenSourceTest : public testing::Test {
 };
 
 MutterRemoteDesktop* PortalScreenSourceTest::desktop_ = nullptr;
+ScreenRecording* PortalScreenSourceTest::screen_ = nullptr;
 SharingDialog* PortalScreenSourceTest::dialog_ = nullptr;
 QProcess* PortalScreenSourceTest::painter_ = nullptr;
 bool PortalScreenSourceTest::painterReady_ = false;

@@ -22,6 +22,7 @@
 #include "MutterRemoteDesktop.h"
 #include "PortalScreenSource.h"
 #include "ReadScreenPixel.h"
+#include "ScreenRecording.h"
 #include "SharingDialog.h"
 
 namespace {
@@ -61,7 +62,11 @@ int main(int argc, char** argv) {
 
   tintscope::PortalScreenSource source({});
   // The dialog is looked at through a stream of its own, which must not count: gone before the span.
-  const std::string trouble = tintscope::test::SharingDialog(desktop).Share();
+  std::string trouble;
+  {
+    tintscope::test::ScreenRecording screen(desktop);
+    trouble = tintscope::test::SharingDialog(desktop, screen).Share();
+  }
   if (!trouble.empty() || !tintscope::test::WaitFor([&] {
         return source.CurrentState() == tintscope::PortalScreenSource::State::Streaming;
       }, 10000)) {
