@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "ReadScreenPixel.h"
 #include "UiFixture.h"
 
@@ -67,6 +69,22 @@ TEST_F(WindowTest, WindowIsFixedAtItsPlaceWithNoMaximise) {
   EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(form_->palette().color(QPalette::Window), form_->palette().color(QPalette::Button));
+}
+
+TEST_F(WindowTest, TheWidestTextsFitTheirFieldsWhole) {
+  const std::pair<TEdit*, const char*> widest[] = {
+      {form_->Edit1, "255"},       {form_->Edit2, "255"},       {form_->Edit3, "255"},
+      {form_->Edit5, "1920"},      {form_->Edit6, "1080"},      {form_->Edit7, "$00DDDDDD"},
+      {form_->Edit7, "$00BADCFE"}, {form_->Edit7, "clFuchsia"}, {form_->Edit7, "$FFFFFFFF"},
+  };
+  for (const auto& [field, text] : widest) {
+    field->SetText(text);
+    field->setCursorPosition(static_cast<int>(std::strlen(text)));
+    // Not scrolled: the text still begins at the left and ends inside the field.
+    EXPECT_LE(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().right(), field->contentsRect().right()) << text;
+    field->setCursorPosition(0);
+    EXPECT_LE(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), field->contentsRect().left() + 4) << text;
+  }
 }
 
 TEST(StartUpTest, FieldsShowThePixelUnderThePointerBeforeAnyTimerTick) {
