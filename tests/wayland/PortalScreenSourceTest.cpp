@@ -22,6 +22,7 @@
 
 #include "EventPump.h"
 #include "MutterRemoteDesktop.h"
+#include "PaintWindow.h"
 #include "PlatformScreenSource.h"
 #include "PortalScreenSource.h"
 #include "ReadScreenPixel.h"
@@ -37,6 +38,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using test::MutterRemoteDesktop;
+using test::PaintWindow;
 using test::Pump;
 using test::ScreenRecording;
 using test::SharingDialog;
@@ -81,27 +83,12 @@ class PortalScreenSourceTest : public testing::Test {
     desktop_ = new MutterRemoteDesktop(QDBusConnection::sessionBus());
     screen_ = new ScreenRecording(*desktop_);
     dialog_ = new SharingDialog(*desktop_, *screen_);
-    painter_ = new QProcess;
-    painter_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    painter_->setProcessEnvironment(environment);
-    painter_->start(QString::fromStdString(paintWindowPath), {QStringLiteral("404040")});
-    if (!painter_->waitForStarted(10000)) return;
-    const auto end = Clock::now() + std::chrono::seconds(20);
-    while (!painter_->canReadLine() && Clock::now() < end) {
-      painter_->waitForReadyRead(100);
-      Pump(10);
-    }
-    painterReady_ = painter_->readLine().startsWith("ready");
+    painter_ = new PaintWindow(paintWindowPath, QStringLiteral("404040"), environment);
   }
 
   static void TearDownTestSuite() {
-    if (painter_) {
-      painter_->closeWriteChannel();  // the window quits when its input ends
-      if (!painter_->waitForFinished(5000)) painter_->kill();
-      painter_->waitForFinished(5000);
-    }
     delete painter_;
     painter_ = nullptr;
     delete dialog_;
@@ -113,13 +100,10 @@ class PortalScreenSourceTest : public testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(painterReady_) << "the painting window did not show";
+    ASSERT_TRUE(painter_->Ready()) << "the painting window did not show";
   }
 
-  static void Paint(const std::string& scene) {
-    painter_->write((scene + "\n").c_str());
-    painter_->waitForBytesWritten(2000);
-  }
+  static void Paint(const std::string& scene) { painter_->Paint(scene); }
 
   static std::unique_ptr<PortalScreenSource> StartSource() {
     PortalScreenSource::Options options;
@@ -150,16 +134,14 @@ class PortalScreenSourceTest : public testing::Test {
   static MutterRemoteDesktop* desktop_;
   static ScreenRecording* screen_;
   static SharingDialog* dialog_;
-  static QProcess* painter_;
-  static bool painterReady_;
+  static PaintWindow* painter_;
   static std::unique_ptr<PortalScreenSource> source_;
 };
 
 MutterRemoteDesktop* PortalScreenSourceTest::desktop_ = nullptr;
 ScreenRecording* PortalScreenSourceTest::screen_ = nullptr;
 SharingDialog* PortalScreenSourceTest::dialog_ = nullptr;
-QProcess* PortalScreenSourceTest::painter_ = nullptr;
-bool PortalScreenSourceTest::painterReady_ = false;
+PaintWindow* PortalScreenSourceTest::painter_ = nullptr;
 std::unique_ptr<PortalScreenSource> PortalScreenSourceTest::source_;
 
 TEST_F(PortalScreenSourceTest, WaitsForConsentThenReadsColoursUnderThePointer) {

@@ -20,6 +20,7 @@
 
 #include "EventPump.h"
 #include "MutterRemoteDesktop.h"
+#include "PaintWindow.h"
 #include "ScreenRecording.h"
 #include "SharingDialog.h"
 
@@ -145,26 +146,11 @@ class ProgramOnWaylandTest : public testing::Test {
     desktop_ = new MutterRemoteDesktop(QDBusConnection::sessionBus());
     screen_ = new ScreenRecording(*desktop_);
     dialog_ = new SharingDialog(*desktop_, *screen_);
-    painter_ = new QProcess;
-    painter_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    painter_->setProcessEnvironment(WaylandEnvironment());
-    painter_->start(QString::fromStdString(paintWindowPath), {QString::number(Background, 16)});
-    if (!painter_->waitForStarted(10000)) return;
-    const auto end = Clock::now() + std::chrono::seconds(20);
-    while (!painter_->canReadLine() && Clock::now() < end) {
-      painter_->waitForReadyRead(100);
-      Pump(10);
-    }
-    painterReady_ = painter_->readLine().startsWith("ready");
+    painter_ = new PaintWindow(paintWindowPath, QString::number(Background, 16), WaylandEnvironment());
   }
 
   static void TearDownTestSuite() {
     program_.reset();
-    if (painter_) {
-      painter_->closeWriteChannel();  // the window quits when its input ends
-      if (!painter_->waitForFinished(5000)) painter_->kill();
-      painter_->waitForFinished(5000);
-    }
     delete painter_;
     painter_ = nullptr;
     delete dialog_;
@@ -175,12 +161,9 @@ class ProgramOnWaylandTest : public testing::Test {
     desktop_ = nullptr;
   }
 
-  void SetUp() override { ASSERT_TRUE(painterReady_) << "the painting window did not show"; }
+  void SetUp() override { ASSERT_TRUE(painter_->Ready()) << "the painting window did not show"; }
 
-  static void Paint(const std::string& scene) {
-    painter_->write((scene + "\n").c_str());
-    painter_->waitForBytesWritten(2000);
-  }
+  static void Paint(const std::string& scene) { painter_->Paint(scene); }
 
   // Grabs the screen until want() holds for a frame; that frame, or nothing when the time is up.
   static std::optional<ScreenFrame> WaitForScreen(const std::function<bool(const ScreenFrame&)>& want,
@@ -247,8 +230,7 @@ class ProgramOnWaylandTest : public testing::Test {
   static MutterRemoteDesktop* desktop_;
   static ScreenRecording* screen_;
   static SharingDialog* dialog_;
-  static QProcess* painter_;
-  static bool painterReady_;
+  static PaintWindow* painter_;
   static std::unique_ptr<Program> program_;
   static TPoint swatch_;  // the running program's swatch corner on screen
 };
@@ -256,8 +238,7 @@ class ProgramOnWaylandTest : public testing::Test {
 MutterRemoteDesktop* ProgramOnWaylandTest::desktop_ = nullptr;
 ScreenRecording* ProgramOnWaylandTest::screen_ = nullptr;
 SharingDialog* ProgramOnWaylandTest::dialog_ = nullptr;
-QProcess* ProgramOnWaylandTest::painter_ = nullptr;
-bool ProgramOnWaylandTest::painterReady_ = false;
+PaintWindow* ProgramOnWaylandTest::painter_ = nullptr;
 std::unique_ptr<Program> ProgramOnWaylandTest::program_;
 TPoint ProgramOnWaylandTest::swatch_;
 
