@@ -55,7 +55,8 @@ std::vector<std::uint32_t> ClientsOf(xcb_connection_t* connection, pid_t pid) {
   std::vector<std::uint32_t> clients;
   for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem; xcb_res_client_id_value_next(&ids)) {
     if (xcb_res_client_id_value_value_length(ids.data) < 1) continue;
-    if (static_cast<pid_t>(*xcb_res_client_id_value_value(ids.data)) == pid) clients.push_back(ids.data->spec.client);
+    const auto& [id, length] = *ids.data;  // the client's resource base, then the value's size
+    if (static_cast<pid_t>(*xcb_res_client_id_value_value(ids.data)) == pid) clients.push_back(id.client);
   }
   return clients;
 }

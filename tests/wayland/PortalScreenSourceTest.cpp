@@ -23,6 +23,7 @@
 #include "EventPump.h"
 #include "MutterRemoteDesktop.h"
 #include "PaintWindow.h"
+#include "WaylandDesktop.h"
 #include "PlatformScreenSource.h"
 #include "PortalScreenSource.h"
 #include "ReadScreenPixel.h"
@@ -38,11 +39,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using test::MutterRemoteDesktop;
-using test::PaintWindow;
 using test::Pump;
 using test::ScreenRecording;
 using test::SharingDialog;
 using test::WaitFor;
+using test::WaylandDesktop;
 
 std::string paintWindowPath;  // from the command line
 
@@ -80,30 +81,21 @@ std::string Describe(const std::optional<ScreenSample>& sample) {
 class PortalScreenSourceTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    desktop_ = new MutterRemoteDesktop(QDBusConnection::sessionBus());
-    screen_ = new ScreenRecording(*desktop_);
-    dialog_ = new SharingDialog(*desktop_, *screen_);
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    painter_ = new PaintWindow(paintWindowPath, QStringLiteral("404040"), environment);
+    desktop_ = new WaylandDesktop(paintWindowPath, QStringLiteral("404040"), environment);
   }
 
   static void TearDownTestSuite() {
-    delete painter_;
-    painter_ = nullptr;
-    delete dialog_;
-    dialog_ = nullptr;
-    delete screen_;
-    screen_ = nullptr;
     delete desktop_;
     desktop_ = nullptr;
   }
 
   void SetUp() override {
-    ASSERT_TRUE(painter_->Ready()) << "the painting window did not show";
+    ASSERT_TRUE(desktop_->Painter.Ready()) << "the painting window did not show";
   }
 
-  static void Paint(const std::string& scene) { painter_->Paint(scene); }
+  static void Paint(const std::string& scene) { desktop_->Painter.Paint(scene); }
 
   static std::unique_ptr<PortalScreenSource> StartSource() {
     PortalScreenSource::Options options;
@@ -114,7 +106,7 @@ class PortalScreenSourceTest : public testing::Test {
   // Answers the sharing dialog (Share with that many monitors, or Cancel with none); true
   // once the source has the answer.
   static bool AnswerDialog(PortalScreenSource& source, int monitorsToShare) {
-    const std::string trouble = monitorsToShare > 0 ? dialog_->Share(monitorsToShare) : dialog_->Cancel();
+    const std::string trouble = monitorsToShare > 0 ? desktop_->Dialog.Share(monitorsToShare) : desktop_->Dialog.Cancel();
     EXPECT_EQ(trouble, "");
     const auto wanted =
         monitorsToShare > 0 ? PortalScreenSource::State::Streaming : PortalScreenSource::State::Failed;
@@ -122,7 +114,7 @@ class PortalScreenSourceTest : public testing::Test {
   }
 
   ScreenSample ExpectReadout(ScreenSource& source, int x, int y, TColor color) {
-    desktop_->MovePointer(x, y);
+    desktop_->Remote.MovePointer(x, y);
     const auto sample = ReadUntil(source, [&](const ScreenSample& s) {
       return s.Position == TPoint{x, y} && s.Color == color;
     });
@@ -131,17 +123,11 @@ class PortalScreenSourceTest : public testing::Test {
     return sample.value_or(ScreenSample{});
   }
 
-  static MutterRemoteDesktop* desktop_;
-  static ScreenRecording* screen_;
-  static SharingDialog* dialog_;
-  static PaintWindow* painter_;
+  static WaylandDesktop* desktop_;
   static std::unique_ptr<PortalScreenSource> source_;
 };
 
-MutterRemoteDesktop* PortalScreenSourceTest::desktop_ = nullptr;
-ScreenRecording* PortalScreenSourceTest::screen_ = nullptr;
-SharingDialog* PortalScreenSourceTest::dialog_ = nullptr;
-PaintWindow* PortalScreenSourceTest::painter_ = nullptr;
+WaylandDesktop* PortalScreenSourceTest::desktop_ = nullptr;
 std::unique_ptr<PortalScreenSource> PortalScreenSourceTest::source_;
 
 TEST_F(PortalScreenSourceTest, WaitsForConsentThenReadsColoursUnderThePointer) {
@@ -200,12 +186,12 @@ TEST_F(PortalScreenSourceTest, RestartsWithTheTokenAndNoDialog) {
 
   Paint("303030 700,100,10,10=5a6b7c");
   source_ = StartSource();
-  desktop_->MovePointer(705, 105);
+  desktop_->Remote.MovePointer(705, 105);
   // No click: with the token the portal shares at once.
   const auto sample = ReadUntil(*source_, [](const ScreenSample& s) { return s.Color == Bgr(0x5a6b7c); }, 20);
   ASSERT_TRUE(sample && sample->Color == Bgr(0x5a6b7c)) << "last read " << Describe(sample);
   EXPECT_EQ(sample->Position, (TPoint{705, 105}));
-  EXPECT_FALSE(dialog_->Shown());
+  EXPECT_FALSE(desktop_->Dialog.Shown());
   EXPECT_FALSE(LoadRestoreToken(RestoreTokenPath()).empty()) << "the token the portal gave back is kept";
 }
 
@@ -216,7 +202,7 @@ TEST_F(PortalScreenSourceTest, ThePlatformChoiceOnThisSessionIsThePortal) {
   Paint("303030 10,600,20,20=c0ffee");
   std::unique_ptr<ScreenSource> chosen = CreatePlatformScreenSource();
   ASSERT_NE(dynamic_cast<PortalScreenSource*>(chosen.get()), nullptr);
-  desktop_->MovePointer(15, 610);
+  desktop_->Remote.MovePointer(15, 610);
   const auto sample = ReadUntil(*chosen, [](const ScreenSample& s) { return s.Color == Bgr(0xc0ffee); }, 20);
   EXPECT_TRUE(sample && sample->Color == Bgr(0xc0ffee) && sample->Position == (TPoint{15, 610}))
       << "last read " << Describe(sample);
@@ -260,7 +246,7 @@ TEST_F(PortalScreenSourceTest, RefusalFallsBackToX11WhenAllowed) {
   options.Fallback = [display] { return std::make_unique<X11ScreenSource>(display.c_str()); };
   testing::internal::CaptureStderr();
   PortalScreenSource source(std::move(options));
-  EXPECT_EQ(dialog_->Cancel(), "");
+  EXPECT_EQ(desktop_->Dialog.Cancel(), "");
   const bool answered = WaitFor([&] { return source.CurrentState() == PortalScreenSource::State::FellBack; }, 10000);
   const std::string said = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(answered) << "Cancel did not lead to the fallback";
@@ -288,7 +274,7 @@ TEST_F(PortalTwoMonitorsTest, PlacesEachMonitorsStreamWhereTheMonitorIs) {
   // On the second monitor only the compositor's background shows: the position must follow and
   // the colour must be read there, not from the first monitor nor as unreadable.
   for (const TPoint p : {TPoint{1280, 0}, TPoint{1380, 100}, TPoint{1919, 479}}) {
-    desktop_->MovePointer(p.X, p.Y);
+    desktop_->Remote.MovePointer(p.X, p.Y);
     // (Its first frame may come a little after the first cursor position it reports.)
     const auto sample = ReadUntil(*source, [&](const ScreenSample& s) { return s.Position == p && s.Color != -1; });
     ASSERT_TRUE(sample && sample->Position == p) << p.X << "," << p.Y << ": last read " << Describe(sample);

@@ -21,6 +21,7 @@
 #include "EventPump.h"
 #include "MutterRemoteDesktop.h"
 #include "PaintWindow.h"
+#include "WaylandDesktop.h"
 #include "ScreenRecording.h"
 #include "SharingDialog.h"
 
@@ -143,34 +144,25 @@ class Program {
 class ProgramOnWaylandTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    desktop_ = new MutterRemoteDesktop(QDBusConnection::sessionBus());
-    screen_ = new ScreenRecording(*desktop_);
-    dialog_ = new SharingDialog(*desktop_, *screen_);
-    painter_ = new PaintWindow(paintWindowPath, QString::number(Background, 16), WaylandEnvironment());
+    desktop_ = new WaylandDesktop(paintWindowPath, QString::number(Background, 16), WaylandEnvironment());
   }
 
   static void TearDownTestSuite() {
     program_.reset();
-    delete painter_;
-    painter_ = nullptr;
-    delete dialog_;
-    dialog_ = nullptr;
-    delete screen_;
-    screen_ = nullptr;
     delete desktop_;
     desktop_ = nullptr;
   }
 
-  void SetUp() override { ASSERT_TRUE(painter_->Ready()) << "the painting window did not show"; }
+  void SetUp() override { ASSERT_TRUE(desktop_->Painter.Ready()) << "the painting window did not show"; }
 
-  static void Paint(const std::string& scene) { painter_->Paint(scene); }
+  static void Paint(const std::string& scene) { desktop_->Painter.Paint(scene); }
 
   // Grabs the screen until want() holds for a frame; that frame, or nothing when the time is up.
   static std::optional<ScreenFrame> WaitForScreen(const std::function<bool(const ScreenFrame&)>& want,
                                                   int milliseconds = 10000) {
     const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
     do {
-      ScreenFrame frame = screen_->Grab();
+      ScreenFrame frame = desktop_->Screen.Grab();
       if (!frame.Empty() && want(frame)) return frame;
       Pump(20);
     } while (Clock::now() < end);
@@ -194,7 +186,7 @@ class ProgramOnWaylandTest : public testing::Test {
 
   // Moves the pointer to (x, y) and waits until the swatch shows rgb; the frame that shows it.
   static ScreenFrame ExpectSwatchAt(int x, int y, std::uint32_t rgb) {
-    desktop_->MovePointer(x, y);
+    desktop_->Remote.MovePointer(x, y);
     TColor last = -1;
     const auto frame = WaitForScreen([&](const ScreenFrame& f) { return (last = SwatchFill(f)) == Bgr(rgb); });
     EXPECT_TRUE(frame) << "pointer at (" << x << "," << y << ") over " << std::hex << rgb
@@ -227,26 +219,20 @@ class ProgramOnWaylandTest : public testing::Test {
   }
 
   static constexpr std::uint32_t Background = 0x404040;
-  static MutterRemoteDesktop* desktop_;
-  static ScreenRecording* screen_;
-  static SharingDialog* dialog_;
-  static PaintWindow* painter_;
+  static WaylandDesktop* desktop_;
   static std::unique_ptr<Program> program_;
   static TPoint swatch_;  // the running program's swatch corner on screen
 };
 
-MutterRemoteDesktop* ProgramOnWaylandTest::desktop_ = nullptr;
-ScreenRecording* ProgramOnWaylandTest::screen_ = nullptr;
-SharingDialog* ProgramOnWaylandTest::dialog_ = nullptr;
-PaintWindow* ProgramOnWaylandTest::painter_ = nullptr;
+WaylandDesktop* ProgramOnWaylandTest::desktop_ = nullptr;
 std::unique_ptr<Program> ProgramOnWaylandTest::program_;
 TPoint ProgramOnWaylandTest::swatch_;
 
 TEST_F(ProgramOnWaylandTest, AfterSharingShowsTheColourAndPlaceUnderThePointer) {
-  desktop_->MovePointer(20, ScreenHeight - 20);
+  desktop_->Remote.MovePointer(20, ScreenHeight - 20);
   program_ = std::make_unique<Program>();
   ASSERT_TRUE(program_->Started()) << programPath;
-  ASSERT_EQ(dialog_->Share(1), "");
+  ASSERT_EQ(desktop_->Dialog.Share(1), "");
 
   // Once shared, the swatch shows the background under the pointer.
   const auto swatch = FindSwatchShowing(Background, 20000);
@@ -299,20 +285,20 @@ TEST_F(ProgramOnWaylandTest, FollowsAColourChangeUnderAStillPointer) {
 
 TEST_F(ProgramOnWaylandTest, StartsAgainWithNoDialog) {
   ASSERT_TRUE(program_ && program_->Running());
-  desktop_->Click(swatch_.X + CloseDx, swatch_.Y + CloseDy);
+  desktop_->Remote.Click(swatch_.X + CloseDx, swatch_.Y + CloseDy);
   EXPECT_EQ(program_->WaitForExit(5000), std::optional<int>(0)) << "Close did not end the program";
   EXPECT_EQ(program_->Said(), "");
   program_.reset();
 
   // The whole screen in one colour: the new window may open anywhere.
   Paint("5a6b7c");
-  desktop_->MovePointer(20, ScreenHeight - 20);
+  desktop_->Remote.MovePointer(20, ScreenHeight - 20);
   program_ = std::make_unique<Program>();
   ASSERT_TRUE(program_->Started());
   bool dialogShown = false;
   std::optional<TPoint> swatch;
   WaitForScreen([&](const ScreenFrame& frame) {
-    dialogShown = dialogShown || dialog_->Shown();
+    dialogShown = dialogShown || desktop_->Dialog.Shown();
     for (const TPoint p : FindSwatches(frame))
       if (frame.At(p.X + 1, p.Y + 1) == Bgr(0x5a6b7c)) swatch = p;
     return swatch.has_value();
