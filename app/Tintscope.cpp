@@ -1,12 +1,25 @@
-// The program entry: the application, the main window, the message loop.
+// The program entry: the command line first, then either the lines of --print and --watch or
+// the application, the main window and the message loop.
 
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+
+#include "CommandLine.h"
+#include "LineReadout.h"
 #include "MainU.h"
 #include "PlatformScreenSource.h"
 
-int main(int argc, char* argv[]) {
+namespace {
+
+QStringList ArgumentsOf(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+int RunWindow(int& argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("tintscope");
   // Names the desktop entry (and so the icon) that desktops should show for this program's
@@ -19,4 +32,35 @@ int main(int argc, char* argv[]) {
   tintscope::Form1 = &form;
   form.show();
   return QApplication::exec();
+}
+
+// No window, and no connection of Qt's to a display: the X11 source has its own, and the
+// portal needs only the event loop and the session bus.
+int RunLines(int& argc, char* argv[], const tintscope::CommandLine& commandLine) {
+  QCoreApplication application(argc, argv);
+  QCoreApplication::setApplicationName("tintscope");
+  const auto screen = tintscope::CreatePlatformScreenSource();
+  return tintscope::RunLineReadout(commandLine, *screen);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  using Action = tintscope::CommandLine::Action;
+  const tintscope::CommandLine commandLine = tintscope::ParseCommandLine(ArgumentsOf(argc, argv));
+  switch (commandLine.Do) {
+    case Action::Help:
+    case Action::Version:
+      std::fputs(commandLine.Text.toLocal8Bit().constData(), stdout);
+      return 0;
+    case Action::Error:
+      std::fprintf(stderr, "%s\n", commandLine.Text.toLocal8Bit().constData());
+      return 2;
+    case Action::Print:
+    case Action::Watch:
+      return RunLines(argc, argv, commandLine);
+    case Action::Window:
+      break;
+  }
+  return RunWindow(argc, argv);
 }

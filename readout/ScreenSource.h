@@ -10,6 +10,11 @@ namespace tintscope {
 // A drawing context on the whole desktop, origin at the screen origin. 0 means none.
 using DesktopContext = std::uintptr_t;
 
+// Whether reads can be had: Starting while the source is still getting ready (a read finds no
+// context yet, a later one may), Lost once no read ever will again. Ready does not promise that
+// every read succeeds: one may still find no context now and then.
+enum class SourceReadiness { Starting, Ready, Lost };
+
 class ScreenSource {
  public:
   virtual ~ScreenSource() = default;
@@ -22,6 +27,8 @@ class ScreenSource {
   virtual TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) = 0;
   // Gives the context back; called once for every context obtained.
   virtual void ReleaseDesktopContext(DesktopContext context) = 0;
+  // A source that is ready from the start and never lost keeps this answer.
+  virtual SourceReadiness Readiness() const { return SourceReadiness::Ready; }
 };
 
 }  // namespace tintscope

@@ -275,6 +275,13 @@ bool PipeWireCapture::CursorPosition(TPoint& position) const {
   return true;
 }
 
+bool PipeWireCapture::HasFrame() const {
+  const std::lock_guard lock(frameMutex_);
+  for (const auto& s : streams_)
+    if (s->held != nullptr) return true;
+  return false;
+}
+
 bool PipeWireCapture::Lock() {
   frameMutex_.lock();
   for (const auto& s : streams_)

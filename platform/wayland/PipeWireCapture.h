@@ -37,6 +37,9 @@ class PipeWireCapture {
   // The last cursor position any stream reported, in desktop coordinates.
   bool CursorPosition(TPoint& position) const;
 
+  // True once any stream has a frame.
+  bool HasFrame() const;
+
   // Hold the frames still. Returns false (and holds nothing) when no stream has a frame yet.
   bool Lock();
   void Unlock();

@@ -90,4 +90,20 @@ void PortalScreenSource::ReleaseDesktopContext(DesktopContext context) {
   if (capture_ && context == reinterpret_cast<DesktopContext>(capture_.get())) capture_->Unlock();
 }
 
+SourceReadiness PortalScreenSource::Readiness() const {
+  if (fallback_) return fallback_->Readiness();
+  switch (state_) {
+    case State::Starting:
+      return SourceReadiness::Starting;
+    case State::Streaming:
+      break;
+    case State::FellBack:
+    case State::Failed:
+      return SourceReadiness::Lost;
+  }
+  if (!capture_ || !capture_->Connected()) return SourceReadiness::Lost;
+  TPoint cursor;
+  return capture_->HasFrame() && capture_->CursorPosition(cursor) ? SourceReadiness::Ready : SourceReadiness::Starting;
+}
+
 }  // namespace tintscope

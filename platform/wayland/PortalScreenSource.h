@@ -40,6 +40,9 @@ class PortalScreenSource final : public ScreenSource {
   DesktopContext GetDesktopContext() override;
   TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) override;
   void ReleaseDesktopContext(DesktopContext context) override;
+  // Starting until the portal has answered and the streams carry a frame and the cursor;
+  // Lost when sharing failed with nowhere to fall back to, or PipeWire dropped the streams.
+  SourceReadiness Readiness() const override;
 
   State CurrentState() const { return state_; }
 

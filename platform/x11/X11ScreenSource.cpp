@@ -62,6 +62,8 @@ X11ScreenSource::~X11ScreenSource() { xcb_disconnect(connection_); }
 
 bool X11ScreenSource::Connected() const { return format_.has_value() && !xcb_connection_has_error(connection_); }
 
+SourceReadiness X11ScreenSource::Readiness() const { return Connected() ? SourceReadiness::Ready : SourceReadiness::Lost; }
+
 bool X11ScreenSource::GetCursorPos(TPoint& position) {
   if (!Connected()) return false;
   xcb_generic_error_t* error = nullptr;

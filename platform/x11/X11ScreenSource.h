@@ -24,6 +24,8 @@ class X11ScreenSource final : public ScreenSource {
   DesktopContext GetDesktopContext() override;
   TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) override;
   void ReleaseDesktopContext(DesktopContext context) override;
+  // Ready while connected; a connection that failed or broke is lost for good.
+  SourceReadiness Readiness() const override;
 
   // True while the connection to the X server is usable.
   bool Connected() const;

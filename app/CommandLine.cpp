@@ -1,0 +1,96 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+
+#include <initializer_list>
+
+#include "ParseInterval.h"
+
+namespace tintscope {
+
+namespace {
+
+// Qt's own options, taken by QGuiApplication, QApplication and the platform plugins. Known here
+// only so that they are not taken for mistakes; they stay out of our help.
+struct QtOption {
+  const char* Name;
+  bool TakesValue;
+};
+constexpr QtOption QtOptions[] = {
+    {"platform", true},  {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"session", true},
+    {"display", true},   {"geometry", true},  {"title", true},  {"icon", true},  {"name", true},
+    {"visual", true},    {"style", true},     {"stylesheet", true}, {"qmljsdebugger", true},
+    {"reverse", false},  {"sync", false},     {"nograb", false}, {"dograb", false},
+    {"widgetcount", false}, {"testability", false},
+};
+
+CommandLine Failed(const QString& what) {
+  return {CommandLine::Action::Error, false, 0, QStringLiteral("tintscope: %1; try --help").arg(what)};
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  // Qt's options have one dash and whole words (-platform xcb); ours read the same either way.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.setApplicationDescription(QStringLiteral(
+      "Shows the colour of the screen pixel under the mouse pointer, live.\n"
+      "With no options it opens its window; --print and --watch write lines instead."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help and ends."));
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Shows the version and ends."));
+  const QCommandLineOption print(QStringLiteral("print"),
+                                 QStringLiteral("Reads once and writes one line: R G B X Y TEXT. No window."));
+  const QCommandLineOption watch(QStringLiteral("watch"),
+                                 QStringLiteral("Writes a line each time the reading changes, until stopped. No window."));
+  const QCommandLineOption interval(QStringLiteral("interval"),
+                                    QStringLiteral("Milliseconds between reads for --watch, decimal or hex ($64, 0x64); "
+                                                   "10 unless given."),
+                                    QStringLiteral("ms"));
+  const QCommandLineOption json(QStringLiteral("json"),
+                                QStringLiteral("With --print or --watch: each line is a JSON object "
+                                               "(x, y, r, g, b, text, hex)."));
+  parser.addOptions({help, version, print, watch, interval, json});
+  for (const QtOption& qt : QtOptions) {
+    QCommandLineOption option(QString::fromLatin1(qt.Name));
+    if (qt.TakesValue) option.setValueName(QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+
+  if (!parser.parse(arguments)) {
+    QString why = parser.errorText();
+    if (why.endsWith(u'.')) why.chop(1);
+    if (!why.isEmpty()) why[0] = why[0].toLower();  // one voice with our own messages
+    return Failed(why);
+  }
+  if (!parser.positionalArguments().isEmpty())
+    return Failed(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+  if (parser.isSet(help)) {
+    QString usage = parser.helpText();
+    // Without an application object yet, Qt cannot name the program in the usage line.
+    usage.replace(QStringLiteral("<executable_name>"), QStringLiteral("tintscope"));
+    return {CommandLine::Action::Help, false, 0, usage};
+  }
+  if (parser.isSet(version)) return {CommandLine::Action::Version, false, 0, QStringLiteral("tintscope " TINTSCOPE_VERSION "\n")};
+
+  CommandLine result;
+  if (parser.isSet(print) && parser.isSet(watch)) return Failed(QStringLiteral("--print and --watch exclude each other"));
+  if (parser.isSet(print)) result.Do = CommandLine::Action::Print;
+  if (parser.isSet(watch)) result.Do = CommandLine::Action::Watch;
+  result.Json = parser.isSet(json);
+  if (result.Json && result.Do == CommandLine::Action::Window) return Failed(QStringLiteral("--json needs --print or --watch"));
+  if (parser.isSet(interval)) {
+    if (result.Do != CommandLine::Action::Watch) return Failed(QStringLiteral("--interval needs --watch"));
+    const QString text = parser.value(interval);
+    // 0 is also what ParseInterval answers for a text that is no number.
+    result.Interval = ParseInterval(text.toStdString(), 0);
+    if (result.Interval <= 0)
+      return Failed(QStringLiteral("--interval '%1' is not a number of milliseconds above 0").arg(text));
+  }
+  return result;
+}
+
+}  // namespace tintscope

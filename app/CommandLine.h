@@ -1,0 +1,31 @@
+#pragma once
+// What the command line asks for. It is read before anything connects to a display, so that
+// --help, --version and mistakes are answered anywhere, also where no display can be had.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace tintscope {
+
+struct CommandLine {
+  enum class Action {
+    Window,   // the main window (no options of ours)
+    Print,    // one line and the end
+    Watch,    // a line for every change, until stopped
+    Help,     // Text: the usage, for stdout
+    Version,  // Text: the version line, for stdout
+    Error,    // Text: one line saying what is wrong, for stderr
+  };
+  Action Do = Action::Window;
+  bool Json = false;             // lines as JSON objects
+  std::int32_t Interval = 10;    // ms between reads for Watch
+  QString Text;
+};
+
+// arguments: the program name, then the arguments as given. Qt's own options (-platform,
+// -display, -style and the like) are let through for the application object to take.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+}  // namespace tintscope
