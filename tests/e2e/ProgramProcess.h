@@ -7,14 +7,17 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tintscope::test {
 
 class ProgramProcess {
  public:
-  // Starts path with no arguments, in this process's environment (DISPLAY included). Its
-  // stderr goes to stderrPath when one is given, else where this process's goes.
-  explicit ProgramProcess(const std::string& path, const std::string& stderrPath = {});
+  // Starts path with arguments, in this process's environment (DISPLAY included). Its stderr
+  // goes to stderrPath when one is given, else where this process's goes. With captureOutput its
+  // stdout comes to ReadLine through a pipe, else it goes where this process's goes.
+  explicit ProgramProcess(const std::string& path, const std::string& stderrPath = {},
+                          const std::vector<std::string>& arguments = {}, bool captureOutput = false);
   ~ProgramProcess();
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;
@@ -25,8 +28,15 @@ class ProgramProcess {
   // WEXITSTATUS), or nothing while it is still running.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
 
+  // The next line of the captured stdout with its newline, once it has come whole within
+  // timeout; nothing when it has not (what came of it stays for the next call). At the end of
+  // the output, what is left (possibly an unfinished line), or nothing when all was read.
+  std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
+
  private:
   pid_t pid_ = -1;
+  int output_ = -1;       // the reading end of the stdout pipe
+  std::string pending_;   // read from it, not yet returned
   std::optional<int> status_;
 };
 

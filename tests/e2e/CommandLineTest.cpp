@@ -1,0 +1,283 @@
+// The readout on the command line: the built program started with options, as a script would
+// start it, on a private X server; judged by the lines it writes, what it says on stderr and how
+// it ends.
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProgramProcess.h"
+#include "XScreen.h"
+#include "XvfbServer.h"
+
+namespace tintscope::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Arguments = std::vector<std::string>;
+
+constexpr auto Patience = 5s;   // for what is expected to happen
+constexpr auto Steady = 300ms;  // 30 reads at the default interval: long enough to call a state steady
+
+// A temporary file for the program's stderr, read back and removed at the end.
+class ErrorFile {
+ public:
+  ErrorFile() {
+    char path[] = "/tmp/tintscope-commandline-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd >= 0) close(fd);
+    path_ = path;
+  }
+  ~ErrorFile() { unlink(path_.c_str()); }
+  const std::string& Path() const { return path_; }
+  std::string Text() const {
+    std::ifstream in(path_);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::string path_;
+};
+
+// How a process ended, in words, for the failure messages.
+std::string Ending(const std::optional<int>& status) {
+  if (!status) return "still running";
+  if (WIFSIGNALED(*status)) return "killed by signal " + std::to_string(WTERMSIG(*status));
+  return "exit " + std::to_string(WEXITSTATUS(*status));
+}
+
+std::optional<int> ExitCode(const std::optional<int>& status) {
+  if (!status || !WIFEXITED(*status)) return std::nullopt;
+  return WEXITSTATUS(*status);
+}
+
+}  // namespace
+
+class CommandLineTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = std::make_unique<XvfbServer>(1024, 768, 24);
+    setenv("DISPLAY", server_->DisplayName().c_str(), 1);
+    setenv("TINTSCOPE_SCREEN_SOURCE", "x11", 1);
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  void SetUp() override {
+    screen_ = std::make_unique<XScreen>(server_->DisplayName());
+    screen_->Fill(0, 0, screen_->Width(), screen_->Height(), 96, 96, 96);
+  }
+
+  // Runs the program to its end; its exit code (nothing when it did not end by itself).
+  std::optional<int> Run(const Arguments& arguments) {
+    program_ = std::make_unique<ProgramProcess>(TINTSCOPE_PROGRAM, errors_.Path(), arguments, true);
+    return ExitCode(program_->WaitForExit(Patience));
+  }
+
+  // Everything the program wrote on stdout, up to its end.
+  std::string Output() {
+    std::string all;
+    while (const auto line = program_->ReadLine(Patience)) all += *line;
+    return all;
+  }
+
+  // Starts the program in the background with stdout captured.
+  void Start(const std::string& path, const Arguments& arguments) {
+    program_ = std::make_unique<ProgramProcess>(path, errors_.Path(), arguments, true);
+  }
+
+  static std::unique_ptr<XvfbServer> server_;
+  std::unique_ptr<XScreen> screen_;
+  std::unique_ptr<ProgramProcess> program_;
+  ErrorFile errors_;
+};
+
+std::unique_ptr<XvfbServer> CommandLineTest::server_;
+
+TEST_F(CommandLineTest, PrintWritesTheSixFieldsOfThePixelUnderThePointer) {
+  struct Case {
+    const char* what;
+    Rgb colour;      // painted around the point
+    int x, y;        // where the pointer is sent
+    Arguments arguments;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a standard colour", {255, 0, 0}, 100, 120, {"--print"}, "255 0 0 100 120 clRed\n"},
+      {"another colour", {51, 102, 153}, 700, 700, {"--print"}, "51 102 153 700 700 $00996633\n"},
+      {"the origin", {128, 0, 0}, 0, 0, {"--print"}, "128 0 0 0 0 clMaroon\n"},
+      // The pointer stops at the screen's edge: the last pixel is read, not one beyond it.
+      {"past the bottom-right corner", {1, 2, 3}, 5000, 5000, {"--print"}, "1 2 3 1023 767 $00030201\n"},
+      {"with Qt's own options", {0, 255, 255}, 300, 40, {"-platform", "xcb", "--print", "-reverse"}, "0 255 255 300 40 clAqua\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int x = std::min(c.x, screen_->Width() - 1), y = std::min(c.y, screen_->Height() - 1);
+    screen_->Fill(std::max(x - 20, 0), std::max(y - 20, 0), 41, 41, c.colour.red, c.colour.green, c.colour.blue);
+    screen_->MovePointer(c.x, c.y);
+    EXPECT_EQ(Run(c.arguments), std::optional<int>(0)) << errors_.Text();
+    EXPECT_EQ(Output(), c.line);
+    EXPECT_EQ(errors_.Text(), "");
+  }
+}
+
+TEST_F(CommandLineTest, JsonLinesReadBackAsTheSameValues) {
+  screen_->Fill(680, 680, 41, 41, 51, 102, 153);
+  screen_->MovePointer(700, 700);
+  for (const Arguments& arguments : {Arguments{"--print", "--json"}, Arguments{"--json", "--watch"}}) {
+    SCOPED_TRACE(arguments.back());
+    Start(TINTSCOPE_PROGRAM, arguments);
+    const std::optional<std::string> line = program_->ReadLine(Patience);
+    ASSERT_TRUE(line) << errors_.Text();
+    EXPECT_EQ(line->find('\n'), line->size() - 1) << "one object, one line: " << *line;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*line), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << " in " << *line;
+    const QJsonObject object = document.object();
+    EXPECT_EQ(object.size(), 7) << *line;
+    EXPECT_EQ(object.value("x").toInteger(-1), 700);
+    EXPECT_EQ(object.value("y").toInteger(-1), 700);
+    EXPECT_EQ(object.value("r").toInteger(-1), 51);
+    EXPECT_EQ(object.value("g").toInteger(-1), 102);
+    EXPECT_EQ(object.value("b").toInteger(-1), 153);
+    EXPECT_EQ(object.value("text").toString().toStdString(), "$00996633");
+    EXPECT_EQ(object.value("hex").toString().toStdString(), "#336699");
+    if (arguments.back() == "--watch") kill(program_->Pid(), SIGTERM);
+    EXPECT_EQ(ExitCode(program_->WaitForExit(Patience)), std::optional<int>(0));
+  }
+}
+
+TEST_F(CommandLineTest, WatchWritesOneLinePerChangeAndNoneWhileItStays) {
+  screen_->Fill(100, 100, 100, 100, 255, 255, 0);
+  screen_->Fill(300, 100, 100, 100, 0, 0, 128);
+  screen_->MovePointer(150, 150);
+  Start(TINTSCOPE_PROGRAM, {"--watch"});
+  EXPECT_EQ(program_->ReadLine(Patience), "255 255 0 150 150 clYellow\n") << errors_.Text();
+  EXPECT_EQ(program_->ReadLine(Steady), std::nullopt) << "a line with nothing changed";
+
+  struct Step {
+    const char* what;
+    int x, y;
+    std::string line;
+  };
+  const Step steps[] = {
+      {"a new place, the same colour", 151, 150, "255 255 0 151 150 clYellow\n"},
+      {"a new row", 151, 160, "255 255 0 151 160 clYellow\n"},
+      {"a new colour", 350, 160, "0 0 128 350 160 clNavy\n"},
+      {"back", 151, 160, "255 255 0 151 160 clYellow\n"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    screen_->MovePointer(s.x, s.y);
+    EXPECT_EQ(program_->ReadLine(Patience), s.line);
+    EXPECT_EQ(program_->ReadLine(Steady), std::nullopt) << "more than one line for one change";
+  }
+  // A pointer that stays while the pixel under it changes.
+  screen_->Fill(100, 100, 100, 100, 10, 20, 30);
+  EXPECT_EQ(program_->ReadLine(Patience), "10 20 30 151 160 $001E140A\n");
+  EXPECT_EQ(program_->ReadLine(Steady), std::nullopt);
+
+  kill(program_->Pid(), SIGTERM);
+  EXPECT_EQ(ExitCode(program_->WaitForExit(Patience)), std::optional<int>(0));
+  EXPECT_EQ(program_->ReadLine(Patience), std::nullopt) << "a line after the last change";
+  EXPECT_EQ(errors_.Text(), "");
+}
+
+// Stopped while the pointer keeps moving, so that a line may be on its way: the program still
+// ends with 0, and what it wrote ends with a whole line.
+TEST_F(CommandLineTest, WatchEndsWithZeroOnSigintAndSigterm) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    screen_->MovePointer(10, 10);
+    Start(TINTSCOPE_PROGRAM, {"--watch", "--interval", "1"});
+    ASSERT_TRUE(program_->ReadLine(Patience)) << errors_.Text();
+    for (int i = 0; i < 50; ++i) screen_->MovePointer(20 + i, 10);
+    kill(program_->Pid(), signal);
+    const std::optional<int> status = program_->WaitForExit(Patience);
+    EXPECT_EQ(ExitCode(status), std::optional<int>(0)) << Ending(status);
+    std::string rest;
+    while (const auto line = program_->ReadLine(100ms)) rest += *line;
+    EXPECT_TRUE(rest.empty() || rest.back() == '\n') << "an unfinished last line: " << rest;
+    EXPECT_EQ(errors_.Text(), "");
+  }
+}
+
+// `tintscope --watch | head -n 2`: once head has its lines and goes, the program ends by itself,
+// with 0 and without a word, although the pointer stays and it has nothing more to write.
+TEST_F(CommandLineTest, WatchEndsByItselfWhenItsReaderGoes) {
+  screen_->MovePointer(30, 30);
+  Start("/bin/bash", {"-c", "\"$0\" --watch | head -n 2; exit \"${PIPESTATUS[0]}\"", TINTSCOPE_PROGRAM});
+  // head passes its lines on only when it ends: the first is given time to be written.
+  std::this_thread::sleep_for(Steady);
+  screen_->MovePointer(31, 30);
+  EXPECT_EQ(program_->ReadLine(Patience), "96 96 96 30 30 $00606060\n") << errors_.Text();
+  EXPECT_EQ(program_->ReadLine(Patience), "96 96 96 31 30 $00606060\n");
+  const std::optional<int> status = program_->WaitForExit(2s);
+  EXPECT_EQ(ExitCode(status), std::optional<int>(0)) << Ending(status);
+  EXPECT_EQ(errors_.Text(), "");
+}
+
+// Answered before anything connects to a display: there is none here.
+TEST_F(CommandLineTest, HelpVersionAndMistakesNeedNoDisplay) {
+  struct Case {
+    Arguments arguments;
+    int exitCode;
+    std::string output;  // found in stdout
+    std::string error;   // found in stderr; none expected when empty
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "--watch", ""},
+      {{"-h"}, 0, "--interval <ms>", ""},
+      {{"--version"}, 0, "tintscope 1.0\n", ""},
+      {{"-v"}, 0, "tintscope 1.0\n", ""},
+      {{"--frobnicate"}, 2, "", "unknown option 'frobnicate'; try --help\n"},
+      {{"--print", "stray"}, 2, "", "unexpected argument 'stray'; try --help\n"},
+      {{"--watch", "--interval", "0"}, 2, "", "--interval '0' is not a number of milliseconds above 0; try --help\n"},
+      {{"--watch", "--interval", "ten"}, 2, "", "--interval 'ten' is not a number of milliseconds above 0; try --help\n"},
+      {{"--watch", "--interval", "-10"}, 2, "", "--interval '-10' is not a number"},
+      {{"--watch", "--interval"}, 2, "", "missing value after '--interval'; try --help\n"},
+      {{"--print", "--watch"}, 2, "", "--print and --watch exclude each other; try --help\n"},
+      {{"--json"}, 2, "", "--json needs --print or --watch; try --help\n"},
+      {{"--print", "--interval", "5"}, 2, "", "--interval needs --watch; try --help\n"},
+      {{"--print"}, 1, "", "tintscope: cannot read the screen: no display to read from\n"},
+      {{"--watch"}, 1, "", "tintscope: cannot read the screen: no display to read from\n"},
+  };
+  const std::string display = getenv("DISPLAY");
+  unsetenv("DISPLAY");
+  for (const Case& c : cases) {
+    std::string args;
+    for (const std::string& a : c.arguments) args += a + " ";
+    SCOPED_TRACE(args);
+    EXPECT_EQ(Run(c.arguments), std::optional<int>(c.exitCode)) << errors_.Text();
+    const std::string output = Output(), error = errors_.Text();
+    EXPECT_NE(output.find(c.output), std::string::npos) << output;
+    if (c.output.empty()) {
+      EXPECT_EQ(output, "");
+    }
+    if (c.error.empty()) {
+      EXPECT_EQ(error, "");
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), c.error.empty() ? 0 : 1) << error;
+  }
+  setenv("DISPLAY", display.c_str(), 1);
+}
+
+}  // namespace tintscope::test
