@@ -15,12 +15,15 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "EventPump.h"
 #include "MutterRemoteDesktop.h"
 #include "PaintWindow.h"
+#include "RestoreTokenFile.h"
+#include "RestoreTokenFile.h"
 #include "WaylandDesktop.h"
 #include "ScreenRecording.h"
 #include "SharingDialog.h"
@@ -105,12 +108,12 @@ QProcessEnvironment WaylandEnvironment() {
 // The program, started as a user starts it; what it writes on stderr is kept.
 class Program {
  public:
-  Program() {
+  explicit Program(const QStringList& arguments = {}) {
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     auto environment = WaylandEnvironment();
     environment.remove(QStringLiteral("TINTSCOPE_SCREEN_SOURCE"));
     process_.setProcessEnvironment(environment);
-    process_.start(QString::fromStdString(programPath), {});
+    process_.start(QString::fromStdString(programPath), arguments);
     started_ = process_.waitForStarted(10000);
   }
   ~Program() {
@@ -134,6 +137,7 @@ class Program {
     said_ += process_.readAllStandardError().toStdString();
     return said_;
   }
+  std::string Output() { return process_.readAllStandardOutput().toStdString(); }
 
  private:
   QProcess process_;
@@ -306,6 +310,37 @@ TEST_F(ProgramOnWaylandTest, StartsAgainWithNoDialog) {
   EXPECT_TRUE(swatch) << "the swatch never showed the colour under the pointer";
   EXPECT_FALSE(dialogShown) << "the sharing dialog showed again";
   EXPECT_EQ(program_->Said(), "");
+}
+
+// --print through the portal: the first time after the user's consent in the sharing dialog,
+// then with the restore token and no dialog; one line each time, and no window.
+TEST_F(ProgramOnWaylandTest, PrintReadsThroughThePortalAfterConsentAndThenWithNoDialog) {
+  program_.reset();
+  const auto print = [](const char* what, const std::function<void()>& whileRunning) {
+    SCOPED_TRACE(what);
+    Program program({QStringLiteral("--print")});
+    EXPECT_TRUE(program.Started());
+    whileRunning();
+    EXPECT_TRUE(WaitFor([&] { return !program.Running(); }, 20000)) << "--print did not end";
+    EXPECT_EQ(program.WaitForExit(0), std::optional<int>(0)) << program.Said();
+    EXPECT_EQ(program.Said(), "");
+    return program.Output();
+  };
+
+  // Consent moves the pointer to the dialog's Share button: the whole screen shows one colour.
+  Paint("336699");
+  ASSERT_TRUE(WaitForScreen([](const ScreenFrame& f) { return f.At(ScreenWidth / 2, ScreenHeight / 2) == Bgr(0x336699); }));
+  std::remove(RestoreTokenPath().c_str());
+  const std::string consented = print("after consent", [] { EXPECT_EQ(desktop_->Dialog.Share(1), ""); });
+  EXPECT_TRUE(std::regex_match(consented, std::regex(R"(51 102 153 [0-9]+ [0-9]+ \$00996633\n)"))) << consented;
+
+  Paint("404040 600,300,100,100=c02010");
+  ASSERT_TRUE(WaitForScreen([](const ScreenFrame& f) { return f.At(640, 320) == Bgr(0xc02010); }));
+  desktop_->Remote.MovePointer(640, 320);
+  bool dialogShown = false;
+  EXPECT_EQ(print("with the token", [&] { WaitFor([&] { return dialogShown = desktop_->Dialog.Shown(); }, 1000); }),
+            "192 32 16 640 320 $001020C0\n");
+  EXPECT_FALSE(dialogShown) << "the sharing dialog showed again";
 }
 
 }  // namespace
