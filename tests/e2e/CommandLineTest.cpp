@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -278,6 +280,24 @@ TEST_F(CommandLineTest, HelpVersionAndMistakesNeedNoDisplay) {
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), c.error.empty() ? 0 : 1) << error;
   }
   setenv("DISPLAY", display.c_str(), 1);
+}
+
+// The bash completion offers every long option the help shows, and no other.
+TEST_F(CommandLineTest, BashCompletionOffersTheOptionsOfTheHelp) {
+  ASSERT_EQ(Run({"--help"}), std::optional<int>(0));
+  const std::string help = Output();
+  std::set<std::string> shown;
+  const std::regex longOption("--[a-z][a-z-]*");
+  for (auto m = std::sregex_iterator(help.begin(), help.end(), longOption); m != std::sregex_iterator(); ++m)
+    shown.insert(m->str());
+
+  Start("/bin/bash", {"-c", "source \"$0\" && COMP_WORDS=(tintscope --) COMP_CWORD=1 && _tintscope && printf '%s\\n' \"${COMPREPLY[@]}\"",
+                      TINTSCOPE_BASH_COMPLETION});
+  std::set<std::string> offered;
+  while (const auto line = program_->ReadLine(Patience)) offered.insert(line->substr(0, line->size() - 1));
+  EXPECT_EQ(ExitCode(program_->WaitForExit(Patience)), std::optional<int>(0)) << errors_.Text();
+  EXPECT_FALSE(shown.empty());
+  EXPECT_EQ(offered, shown);
 }
 
 }  // namespace tintscope::test
