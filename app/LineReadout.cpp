@@ -50,14 +50,17 @@ int RunLineReadout(const CommandLine& commandLine, ScreenSource& screen) {
 
   // One tick. The first reading is awaited while the source starts, and one that fails ends the
   // program, as it would --print; later ones that fail are skipped, as in the window.
+  const auto lost = [&] {
+    return Fail(first ? "cannot read the screen: no display to read from"
+                      : "cannot read the screen any more: the display went away");
+  };
   const auto tick = [&]() -> Outcome {
     if (watch && StandardOutputGone()) return Outcome::Done;
     switch (screen.Readiness()) {
       case SourceReadiness::Starting:
         return Outcome::Running;
       case SourceReadiness::Lost:
-        return Fail(first ? "cannot read the screen: no display to read from"
-                          : "cannot read the screen any more: the display went away");
+        return lost();
       case SourceReadiness::Ready:
         break;
     }
@@ -67,6 +70,8 @@ int RunLineReadout(const CommandLine& commandLine, ScreenSource& screen) {
       if (first) return Fail((std::string("cannot read the screen: ") + error.what()).c_str());
       return Outcome::Running;
     }
+    // A display that went away during the read left nothing true to write.
+    if (screen.Readiness() == SourceReadiness::Lost) return lost();
     const std::string line = display.TakeLine();
     if (line.empty()) return Outcome::Running;
     if (first) {

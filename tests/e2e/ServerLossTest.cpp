@@ -59,5 +59,31 @@ TEST(ServerLossTest, ProgramEndsSoonWithAMessageWhenTheXServerGoesAway) {
   EXPECT_NE(errors.find("X11 connection broke"), std::string::npos) << "stderr:\n" << errors;
 }
 
+// The same for --watch, which has no connection of Qt's: it ends with 1 and says why, and writes
+// no line for a reading the server did not finish.
+TEST(ServerLossTest, WatchEndsWithAMessageAndNoFalseLineWhenTheXServerGoesAway) {
+  XvfbServer server(640, 480, 24);
+  setenv("DISPLAY", server.DisplayName().c_str(), 1);
+  setenv("TINTSCOPE_SCREEN_SOURCE", "x11", 1);
+  char stderrPath[] = "/tmp/tintscope-server-loss-XXXXXX";
+  const int fd = mkstemp(stderrPath);
+  ASSERT_GE(fd, 0);
+  close(fd);
+
+  ProgramProcess program(TINTSCOPE_PROGRAM, stderrPath, {"--watch", "--interval", "1"}, true);
+  EXPECT_EQ(program.ReadLine(5s), "0 0 0 320 240 clBlack\n");
+  std::this_thread::sleep_for(200ms);  // two hundred reads of a live server first
+
+  server.Stop();
+  const std::optional<int> status = program.WaitForExit(5s);
+  const std::string errors = ReadFile(stderrPath);
+  unlink(stderrPath);
+  ASSERT_TRUE(status) << "still running 5 s after the X server went away";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "; stderr:\n" << errors;
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  EXPECT_EQ(errors, "tintscope: cannot read the screen any more: the display went away\n");
+  EXPECT_EQ(program.ReadLine(1s), std::nullopt) << "a line after the server went away";
+}
+
 }  // namespace
 }  // namespace tintscope::test
