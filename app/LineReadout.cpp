@@ -46,6 +46,7 @@ int RunLineReadout(const CommandLine& commandLine, ScreenSource& screen) {
   bool first = true;  // no line written yet
   Outcome outcome = Outcome::Running;
   QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);  // the window's timer keeps its interval as exactly
   timer.setInterval(StartingPoll);
 
   // One tick. The first reading is awaited while the source starts, and one that fails ends the
