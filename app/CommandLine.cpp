@@ -41,17 +41,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help and ends."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Shows the version and ends."));
-  const QCommandLineOption print(QStringLiteral("print"),
-                                 QStringLiteral("Reads once and writes one line: R G B X Y TEXT. No window."));
-  const QCommandLineOption watch(QStringLiteral("watch"),
-                                 QStringLiteral("Writes a line each time the reading changes, until stopped. No window."));
-  const QCommandLineOption interval(QStringLiteral("interval"),
-                                    QStringLiteral("Milliseconds between reads for --watch, decimal or hex ($64, 0x64); "
-                                                   "10 unless given."),
+  const QCommandLineOption print(QStringLiteral("print"), QStringLiteral("Reads once, writes R G B X Y TEXT and ends; no window."));
+  const QCommandLineOption watch(QStringLiteral("watch"), QStringLiteral("Writes a line at every change until stopped; no window."));
+  const QCommandLineOption interval(QStringLiteral("interval"), QStringLiteral("Milliseconds between --watch reads (10; hex: $64, 0x64)."),
                                     QStringLiteral("ms"));
-  const QCommandLineOption json(QStringLiteral("json"),
-                                QStringLiteral("With --print or --watch: each line is a JSON object "
-                                               "(x, y, r, g, b, text, hex)."));
+  const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --print or --watch: each line a JSON object."));
   parser.addOptions({help, version, print, watch, interval, json});
   for (const QtOption& qt : QtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.Name));
