@@ -25,8 +25,16 @@ constexpr QtOption QtOptions[] = {
     {"widgetcount", false}, {"testability", false},
 };
 
+// An answer that ends the program at once, with its text.
+CommandLine Answer(CommandLine::Action action, const QString& text) {
+  CommandLine answer;
+  answer.Do = action;
+  answer.Text = text;
+  return answer;
+}
+
 CommandLine Failed(const QString& what) {
-  return {CommandLine::Action::Error, false, 0, QStringLiteral("tintscope: %1; try --help").arg(what)};
+  return Answer(CommandLine::Action::Error, QStringLiteral("tintscope: %1; try --help").arg(what));
 }
 
 }  // namespace
@@ -66,9 +74,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     QString usage = parser.helpText();
     // Without an application object yet, Qt cannot name the program in the usage line.
     usage.replace(QStringLiteral("<executable_name>"), QStringLiteral("tintscope"));
-    return {CommandLine::Action::Help, false, 0, usage};
+    return Answer(CommandLine::Action::Help, usage);
   }
-  if (parser.isSet(version)) return {CommandLine::Action::Version, false, 0, QStringLiteral("tintscope " TINTSCOPE_VERSION "\n")};
+  if (parser.isSet(version)) return Answer(CommandLine::Action::Version, QStringLiteral("tintscope " TINTSCOPE_VERSION "\n"));
 
   CommandLine result;
   if (parser.isSet(print) && parser.isSet(watch)) return Failed(QStringLiteral("--print and --watch exclude each other"));
