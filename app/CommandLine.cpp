@@ -2,8 +2,6 @@
 
 #include <QCommandLineParser>
 
-#include <initializer_list>
-
 #include "ParseInterval.h"
 
 namespace tintscope {
