@@ -21,7 +21,6 @@
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ProgramProcess.h"
@@ -224,11 +223,10 @@ TEST_F(CommandLineTest, WatchEndsWithZeroOnSigintAndSigterm) {
 // with 0 and without a word, although the pointer stays and it has nothing more to write.
 TEST_F(CommandLineTest, WatchEndsByItselfWhenItsReaderGoes) {
   screen_->MovePointer(30, 30);
-  Start("/bin/bash", {"-c", "\"$0\" --watch | head -n 2; exit \"${PIPESTATUS[0]}\"", TINTSCOPE_PROGRAM});
-  // head passes its lines on only when it ends: the first is given time to be written.
-  std::this_thread::sleep_for(Steady);
-  screen_->MovePointer(31, 30);
+  // (head passes each line on at once only when told to: a pipe is not a terminal.)
+  Start("/bin/bash", {"-c", "\"$0\" --watch | stdbuf -oL head -n 2; exit \"${PIPESTATUS[0]}\"", TINTSCOPE_PROGRAM});
   EXPECT_EQ(program_->ReadLine(Patience), "96 96 96 30 30 $00606060\n") << errors_.Text();
+  screen_->MovePointer(31, 30);
   EXPECT_EQ(program_->ReadLine(Patience), "96 96 96 31 30 $00606060\n");
   const std::optional<int> status = program_->WaitForExit(2s);
   EXPECT_EQ(ExitCode(status), std::optional<int>(0)) << Ending(status);

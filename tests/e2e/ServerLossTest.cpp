@@ -70,8 +70,9 @@ TEST(ServerLossTest, WatchEndsWithAMessageAndNoFalseLineWhenTheXServerGoesAway) 
   ASSERT_GE(fd, 0);
   close(fd);
 
+  XScreen(server.DisplayName()).Fill(0, 0, 640, 480, 10, 20, 30);
   ProgramProcess program(TINTSCOPE_PROGRAM, stderrPath, {"--watch", "--interval", "1"}, true);
-  EXPECT_EQ(program.ReadLine(5s), "0 0 0 320 240 clBlack\n");
+  EXPECT_EQ(program.ReadLine(5s), "10 20 30 320 240 $001E140A\n");
   std::this_thread::sleep_for(200ms);  // two hundred reads of a live server first
 
   server.Stop();
