@@ -1,7 +1,7 @@
 // Qt describes a fixed-size window to the window manager by its size hints (minimum = maximum)
 // and, in _MOTIF_WM_HINTS, leaves out the maximise button but always grants the resize
-// function. Window managers that follow the Motif hints rather than the size hints (openbox)
-// then still offer to maximise it. The hints are rewritten here without resize or maximise.
+// function. A window manager that goes by the Motif hints alone then offers to resize the
+// window and, resizing allowed, to maximise it. The hints are rewritten here without either.
 // Qt writes them when it creates the native window (and on every change of window flags):
 // writing on Qt's own connection, after that, keeps the two in order.
 

@@ -1,7 +1,8 @@
-// The fixed-size window under a real window manager that reads the Motif hints (openbox),
-// which offers to maximise a window whose size hints say it cannot grow unless the hints
-// also take the resize function away: the program's own hints must say it, and openbox's
-// allowed actions show whether it heard.
+// The fixed-size window as the window manager is told it: the program's own Motif hints grant
+// neither resize nor maximise, and a real window manager that reads them with the size hints
+// (openbox) offers neither in the actions it allows. (openbox 3.6 still draws a maximise
+// button, in its disabled state, whenever a minimise button sits between it and the title:
+// its layout keeps the place, whatever the hints say, and clicking it does nothing.)
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
