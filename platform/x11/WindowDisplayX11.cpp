@@ -1,6 +1,5 @@
-// Qt draws its widgets into 32-bit images and hands them to the X server in the screen's
-// format: it aborts when it cannot connect, and crashes painting on a screen of fewer than 15
-// bits or with a colormap-indexed visual. Both are told here, before Qt starts.
+// Qt's X11 plugin aborts the program when it cannot connect, and Qt crashes painting on a screen
+// of fewer than 15 bits or with a colormap-indexed visual. Both are told here, before Qt starts.
 
 #include <xcb/xcb.h>
 
@@ -28,8 +27,9 @@ const char* QtOption(int argc, char* argv[], std::string_view name) {
   return value;
 }
 
-// The platform plugins Qt will try, in order: -platform, else QT_QPA_PLATFORM (each a
-// ";"-separated list of plugin[:arguments]), else Wayland first on a Wayland session, then X11.
+// The platform plugins Qt will try, in order, as Qt 6 picks them: -platform, else
+// QT_QPA_PLATFORM (each a ";"-separated list of plugin[:arguments]), else Wayland first on a
+// Wayland session (WAYLAND_DISPLAY set, or XDG_SESSION_TYPE=wayland), then X11.
 std::vector<std::string> QtPlatforms(int argc, char* argv[]) {
   const char* chosen = QtOption(argc, argv, "-platform");
   if (!chosen) chosen = std::getenv("QT_QPA_PLATFORM");
