@@ -5,11 +5,14 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <string>
 
 #include "CommandLine.h"
 #include "LineReadout.h"
 #include "MainU.h"
 #include "PlatformScreenSource.h"
+#include "WindowDisplay.h"
+#include "WindowFrame.h"
 
 namespace {
 
@@ -20,6 +23,11 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
 }
 
 int RunWindow(int& argc, char* argv[]) {
+  // Before Qt starts: a display it cannot use would make it abort or crash.
+  if (const std::string problem = tintscope::WindowDisplayProblem(argc, argv); !problem.empty()) {
+    std::fprintf(stderr, "tintscope: %s\n", problem.c_str());
+    return 1;
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName("tintscope");
   // Names the desktop entry (and so the icon) that desktops should show for this program's
@@ -30,12 +38,14 @@ int RunWindow(int& argc, char* argv[]) {
   const auto screen = tintscope::CreatePlatformScreenSource();
   tintscope::TForm1 form(*screen);
   tintscope::Form1 = &form;
+  tintscope::MarkFixedSizeWindow(form.winId());  // winId() creates the native window
   form.show();
   return QApplication::exec();
 }
 
 // No window, and no connection of Qt's to a display: the X11 source has its own, and the
-// portal needs only the event loop and the session bus.
+// portal needs only the event loop and the session bus. So no check of the display for a
+// window either: a display the window cannot use may still be read.
 int RunLines(int& argc, char* argv[], const tintscope::CommandLine& commandLine) {
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName("tintscope");
