@@ -280,6 +280,20 @@ TEST_F(CommandLineTest, HelpVersionAndMistakesNeedNoDisplay) {
   setenv("DISPLAY", display.c_str(), 1);
 }
 
+// Where the window refuses to open (Qt cannot paint on an 8-bit screen), --print still reads:
+// it opens no window, so the window's check of the display is not its business.
+TEST_F(CommandLineTest, PrintReadsWhereTheWindowCannotOpen) {
+  XvfbServer indexed({"320x200x8"}, 3);  // PseudoColor
+  const std::string display = getenv("DISPLAY");
+  setenv("DISPLAY", indexed.DisplayName().c_str(), 1);
+  EXPECT_EQ(Run({}), std::optional<int>(1)) << "the window opened on an 8-bit screen";
+  EXPECT_EQ(Run({"--print"}), std::optional<int>(0)) << errors_.Text();
+  const std::string line = Output();
+  EXPECT_TRUE(std::regex_match(line, std::regex(R"([0-9]+ [0-9]+ [0-9]+ 160 100 \S+\n)"))) << line;
+  EXPECT_EQ(errors_.Text(), "");
+  setenv("DISPLAY", display.c_str(), 1);
+}
+
 // The bash completion offers every long option the help shows, and no other.
 TEST_F(CommandLineTest, BashCompletionOffersTheOptionsOfTheHelp) {
   ASSERT_EQ(Run({"--help"}), std::optional<int>(0));
