@@ -1,5 +1,7 @@
 #include "TEdit.h"
 
+#include "FieldFrameStyle.h"
+
 namespace tintscope {
 
 TEdit::TEdit(QWidget* parent, const QString& accessibleName) : QLineEdit(parent) {
@@ -15,6 +17,7 @@ TEdit::TEdit(QWidget* parent, const QString& accessibleName) : QLineEdit(parent)
   // group box beneath it as well.
   setBackgroundRole(QPalette::Window);
   setAutoFillBackground(true);
+  setStyle(FieldFrameStyle::Instance());
 }
 
 void TEdit::SetText(const QString& text) {
