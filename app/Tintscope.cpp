@@ -7,6 +7,9 @@
 #include "PlatformScreenSource.h"
 
 int main(int argc, char* argv[]) {
+  // Qt's own event dispatcher rather than GLib's: a tick's wake-up then costs half the
+  // instructions, and nothing in the program runs GLib sources. A value the user set wins.
+  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   QApplication application(argc, argv);
   QApplication::setApplicationName("tintscope");
   // Names the desktop entry (and so the icon) that desktops should show for this program's
