@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tintscope {
 
@@ -42,38 +43,42 @@ FieldFrameStyle::FieldFrameStyle() : QProxyStyle(QStyleFactory::create(QApplicat
 
 void FieldFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                     const QWidget* widget) const {
-  // The copy is exact only where the panel covers the whole field, over its own opaque
-  // background, and lands on whole device pixels.
   const auto* frame = element == PE_PanelLineEdit ? qstyleoption_cast<const QStyleOptionFrame*>(option) : nullptr;
-  const QBrush& background = widget ? widget->palette().brush(widget->backgroundRole()) : QBrush();
+  if (!frame || !widget || !widget->testAttribute(Qt::WA_OpaquePaintEvent)) {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    return;
+  }
+  // A field paints opaquely: its panel starts with its own background, which Qt then need not
+  // fill first with a painter of its own. The copy is exact only where the panel covers the
+  // whole field with a plain colour and lands on whole device pixels.
+  const QBrush& background = widget->palette().brush(widget->backgroundRole());
   const qreal pixelRatio = painter->device() ? painter->device()->devicePixelRatio() : 1;
   const QTransform& device = painter->deviceTransform();
-  const bool copyable = frame && widget && widget->autoFillBackground() && background.style() == Qt::SolidPattern &&
-                        frame->rect == widget->rect() && Whole(pixelRatio) &&
+  const bool copyable = background.style() == Qt::SolidPattern && frame->rect == widget->rect() && Whole(pixelRatio) &&
                         device.type() <= QTransform::TxTranslate && Whole(device.dx()) && Whole(device.dy()) &&
                         painter->opacity() == 1 && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
   if (!copyable) {
+    painter->fillRect(widget->rect(), background);
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     return;
   }
   const PanelKey key = KeyOf(*frame, background.color(), pixelRatio);
-  const auto found = std::find_if(panels_.cbegin(), panels_.cend(), [&](const auto& panel) { return panel.first == key; });
-  if (found != panels_.cend()) {
-    painter->drawImage(frame->rect.topLeft(), found->second);
-    return;
+  auto found = std::find_if(panels_.cbegin(), panels_.cend(), [&](const auto& panel) { return panel.first == key; });
+  if (found == panels_.cend()) {
+    if (panels_.size() >= MaxPanels) panels_.clear();
+    panels_.emplace_back(key, Panel(*frame, background, *widget, pixelRatio));
+    found = std::prev(panels_.cend());
   }
-  if (panels_.size() >= MaxPanels) panels_.clear();
-  panels_.emplace_back(key, Panel(*frame, *widget, pixelRatio));
-  painter->drawImage(frame->rect.topLeft(), panels_.back().second);
+  painter->drawImage(frame->rect.topLeft(), found->second);
 }
 
-QImage FieldFrameStyle::Panel(const QStyleOptionFrame& option, const QWidget& field, qreal pixelRatio) const {
+QImage FieldFrameStyle::Panel(const QStyleOptionFrame& option, const QBrush& background, const QWidget& field,
+                              qreal pixelRatio) const {
   QImage image(option.rect.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(pixelRatio);
   QPainter painter(&image);
   const QRect area(QPoint(0, 0), option.rect.size());
-  // What Qt fills a field with before its paint event, then the panel over it.
-  painter.fillRect(area, field.palette().brush(field.backgroundRole()));
+  painter.fillRect(area, background);
   QStyleOptionFrame local(option);
   local.rect = area;
   QProxyStyle::drawPrimitive(PE_PanelLineEdit, &local, &painter, &field);

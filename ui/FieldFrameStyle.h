@@ -1,6 +1,7 @@
 #pragma once
-// The read-only fields' style: the application's own, except that a field's panel (its
-// background and frame) is drawn once per look and then copied. A field repaints at every
+// The read-only fields' style: the application's own, except that the panel of a field that
+// paints opaquely (Qt::WA_OpaquePaintEvent) carries the field's background, and is drawn once
+// per look and then copied. A field repaints at every
 // change of its text, up to a hundred times a second; drawing its antialiased frame afresh
 // each time cost more than everything else in a tick together.
 
@@ -41,8 +42,8 @@ class FieldFrameStyle : public QProxyStyle {
 
   FieldFrameStyle();
   static PanelKey KeyOf(const QStyleOptionFrame& option, const QColor& background, qreal pixelRatio);
-  // The panel as the base style draws it over the field's own opaque background.
-  QImage Panel(const QStyleOptionFrame& option, const QWidget& field, qreal pixelRatio) const;
+  // The panel as the base style draws it over the field's background.
+  QImage Panel(const QStyleOptionFrame& option, const QBrush& background, const QWidget& field, qreal pixelRatio) const;
 
   // A field has few looks (focused or not, an active window or not): a short list is quickest.
   mutable std::vector<std::pair<PanelKey, QImage>> panels_;
