@@ -158,10 +158,14 @@ int Run(const Options& options) {
   std::vector<double> mapped;
   std::vector<double> cpu;
   std::vector<double> reference;
+  std::vector<double> referenceCpu;
   std::unique_ptr<ProgramLaunch> program;
   for (int i = 0; i < options.Starts; ++i) {
-    if (!options.Reference.empty())
-      reference.push_back(ProgramLaunch(options.Reference, server.DisplayName(), options.Log, "xterm").MappedMilliseconds());
+    if (!options.Reference.empty()) {
+      const ProgramLaunch xterm(options.Reference, server.DisplayName(), options.Log, "xterm");
+      reference.push_back(xterm.MappedMilliseconds());
+      referenceCpu.push_back(xterm.FilledCpuMilliseconds());
+    }
     program.reset();
     program = std::make_unique<ProgramLaunch>(options.Program, server.DisplayName(), options.Log);
     filled.push_back(program->FilledMilliseconds());
@@ -192,6 +196,8 @@ int Run(const Options& options) {
   for (double ms : reference) std::printf(" %.0f", ms);
   std::printf(" ms\n  CPU time the program had used when filled:");
   for (double ms : cpu) std::printf(" %.0f", ms);
+  std::printf(" ms; xterm when mapped:");
+  for (double ms : referenceCpu) std::printf(" %.0f", ms);
   std::printf(" ms\n");
   PrintMemory("after start:", afterStart);
 
