@@ -3,10 +3,20 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+#include <string>
+
 #include "MainU.h"
 #include "PlatformScreenSource.h"
+#include "WindowDisplay.h"
+#include "WindowFrame.h"
 
 int main(int argc, char* argv[]) {
+  // Before Qt starts: a display it cannot use would make it abort or crash.
+  if (const std::string problem = tintscope::WindowDisplayProblem(argc, argv); !problem.empty()) {
+    std::fprintf(stderr, "tintscope: %s\n", problem.c_str());
+    return 1;
+  }
   // Qt's own event dispatcher rather than GLib's: a tick's wake-up then costs half the
   // instructions, and nothing in the program runs GLib sources. A value the user set wins.
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
@@ -24,6 +34,7 @@ int main(int argc, char* argv[]) {
   const auto screen = tintscope::CreatePlatformScreenSource();
   tintscope::TForm1 form(*screen);
   tintscope::Form1 = &form;
+  tintscope::MarkFixedSizeWindow(form.winId());  // winId() creates the native window
   form.show();
   return QApplication::exec();
 }
