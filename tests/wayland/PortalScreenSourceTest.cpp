@@ -292,6 +292,7 @@ class PortalTwoMonitorsTest : public PortalScreenSourceTest {};
 TEST_F(PortalTwoMonitorsTest, PlacesEachMonitorsStreamWhereTheMonitorIs) {
   unlink(RestoreTokenPath().c_str());
   Paint("203040 1279,719,1,1=00ff00");  // the window fills the first monitor
+  desktop_->Remote.MovePointer(640, 360);  // the dialog opens where the user is: here
   auto source = StartSource();
   ASSERT_TRUE(AnswerDialog(*source, 2)) << "the source did not start streaming after Share";
   ASSERT_EQ(source->CurrentState(), PortalScreenSource::State::Streaming);
