@@ -116,10 +116,7 @@ struct PipeWireCapture::Stream {
           pw_stream_queue_buffer(stream, buffer);
         }
       }
-      if (newest != nullptr) {
-        std::swap(held, newest);
-        owner->hadFrame_ = true;
-      }
+      if (newest != nullptr) std::swap(held, newest);
     }
     if (newest != nullptr) pw_stream_queue_buffer(stream, newest);  // the frame it replaced
   }
@@ -164,6 +161,7 @@ struct PipeWireCapture::Stream {
   }
 
   void OnStateChanged(pw_stream_state state, const char* error) {
+    if (state == PW_STREAM_STATE_STREAMING) owner->streamed_ = true;
     if (state != PW_STREAM_STATE_ERROR && state != PW_STREAM_STATE_UNCONNECTED) return;
     // The stream failed, or the compositor stopped it: no stale frame stays readable. Its
     // buffers go with it, so the held one is only forgotten, not queued back.

@@ -39,8 +39,8 @@ class PipeWireCapture {
   PipeWireCapture(const PipeWireCapture&) = delete;
   PipeWireCapture& operator=(const PipeWireCapture&) = delete;
 
-  // True once any stream has delivered a picture.
-  bool HadFrame() const { return hadFrame_; }
+  // True once any stream has streamed: linked to the screen, its format agreed.
+  bool Streamed() const { return streamed_; }
 
   // The last cursor position any stream reported, in desktop coordinates.
   bool CursorPosition(TPoint& position) const;
@@ -60,7 +60,7 @@ class PipeWireCapture {
 
   EndedHandler onEnded_;
   std::atomic<bool> ended_{false};
-  std::atomic<bool> hadFrame_{false};
+  std::atomic<bool> streamed_{false};
   std::unique_ptr<Loop> loop_;
   std::vector<std::unique_ptr<Stream>> streams_;
 

@@ -88,8 +88,9 @@ void PortalScreenSource::Post(const Ending& ending) {
 void PortalScreenSource::OnEnded(const Ending& ending) {
   if (ending.Session != session_ || state_ == State::FellBack || state_ == State::Failed) return;
   qCDebug(WaylandLog) << "session" << ending.Session << "ended:" << QString::fromStdString(ending.Detail);
-  // A session that showed the screen earns the next ending a new try.
-  if (state_ == State::Streaming && capture_ && capture_->HadFrame()) retried_ = false;
+  // A session whose streams ran earns the next ending a new try (one that never got that far
+  // does not, so that a desktop which cannot share is not asked again and again).
+  if (state_ == State::Streaming && capture_ && capture_->Streamed()) retried_ = false;
   const bool sharingEnded = ending.CaptureEnded || ending.Failure == PortalScreenCast::Failure::Closed;
   capture_.reset();
   portal_.reset();

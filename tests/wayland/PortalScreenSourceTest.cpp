@@ -401,8 +401,12 @@ class PortalEndingTest : public PortalScreenSourceTest {
  protected:
   static void TearDownTestSuite() {
     source_.reset();
-    wireplumber_.reset();
-    pipewire_.reset();
+    for (auto* process : {&wireplumber_, &pipewire_}) {
+      if (!*process) continue;
+      (*process)->terminate();
+      (*process)->waitForFinished(5000);
+      process->reset();
+    }
     PortalScreenSourceTest::TearDownTestSuite();
   }
 
