@@ -154,9 +154,10 @@ SourceReadiness PortalScreenSource::Readiness() const {
     case State::Failed:
       return SourceReadiness::Lost;
   }
-  if (!capture_ || !capture_->Connected()) return SourceReadiness::Lost;
+  // A capture that ended is replaced by a new session, or the source falls back or fails.
   TPoint cursor;
-  return capture_->HasFrame() && capture_->CursorPosition(cursor) ? SourceReadiness::Ready : SourceReadiness::Starting;
+  return capture_ && capture_->HasFrame() && capture_->CursorPosition(cursor) ? SourceReadiness::Ready
+                                                                              : SourceReadiness::Starting;
 }
 
 }  // namespace tintscope

@@ -48,8 +48,9 @@ class PortalScreenSource final : public ScreenSource {
   DesktopContext GetDesktopContext() override;
   TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) override;
   void ReleaseDesktopContext(DesktopContext context) override;
-  // Starting until the portal has answered and the streams carry a frame and the cursor;
-  // Lost when sharing failed with nowhere to fall back to, or PipeWire dropped the streams.
+  // Starting until the portal has answered and the streams carry a frame and the cursor (also
+  // while a new session replaces one that ended); Lost when sharing failed with nowhere to fall
+  // back to; the fallback's own answer once reading through it.
   SourceReadiness Readiness() const override;
 
   State CurrentState() const { return state_; }
