@@ -39,6 +39,8 @@ class PortalScreenSource final : public ScreenSource {
   bool GetCursorPos(TPoint& position) override;
   DesktopContext GetDesktopContext() override;
   TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) override;
+  void GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                 std::span<TColor> pixels) override;
   void ReleaseDesktopContext(DesktopContext context) override;
 
   State CurrentState() const { return state_; }

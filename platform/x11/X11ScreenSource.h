@@ -1,6 +1,6 @@
 #pragma once
 // The screen read on X11, through xcb: the pointer from the root window, one 1x1 image for
-// the pixel. It keeps its own connection so it works with or without a toolkit.
+// the pixel, one image of the part on the screen for a rectangle. It keeps its own connection so it works with or without a toolkit.
 
 #include <optional>
 
@@ -23,14 +23,23 @@ class X11ScreenSource final : public ScreenSource {
   bool GetCursorPos(TPoint& position) override;
   DesktopContext GetDesktopContext() override;
   TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) override;
+  void GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                 std::span<TColor> pixels) override;
   void ReleaseDesktopContext(DesktopContext context) override;
 
   // True while the connection to the X server is usable.
   bool Connected() const;
 
  private:
+  // One get_image of the rectangle (on the screen), each pixel converted and given to put.
+  template <typename Put>
+  bool ReadImage(DesktopContext context, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 Put put);
+
   xcb_connection_t* connection_ = nullptr;
   std::uint32_t root_ = 0;
+  std::int32_t screenWidth_ = 0;  // the root window's size at connection
+  std::int32_t screenHeight_ = 0;
   std::optional<PixelFormat> format_;  // set once the root window's visual is known
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "PixelReadout.h"
@@ -79,6 +80,54 @@ TEST_P(X11ScreenSourceTest, OutsideTheRootReadsFFFFFFFFAndTheConnectionStaysUsab
   source_->ReleaseDesktopContext(context);
   EXPECT_TRUE(source_->Connected());
   EXPECT_EQ(ReadAt(5, 5).Color, 0x000000FF);
+}
+
+// The square read in one image agrees with the pixel read point by point (the same conversion),
+// on the screen and off it, where both read unreadable; near the corners the image is clipped.
+TEST_P(X11ScreenSourceTest, TheSquareAgreesWithThePixelReadOnAndOffTheScreen) {
+  const auto colourAt = [](int x, int y) {
+    return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x * 37), static_cast<std::uint8_t>(y * 53),
+                                       static_cast<std::uint8_t>((x + y) * 11)};
+  };
+  const auto paint = [&](int left, int top, int width, int height) {
+    for (int y = top; y < top + height; ++y)
+      for (int x = left; x < left + width; ++x) {
+        const auto c = colourAt(x, y);
+        screen_->Fill(x, y, 1, 1, c[0], c[1], c[2]);
+      }
+  };
+  paint(93, 43, 15, 15);
+  paint(0, 0, 8, 8);
+  paint(312, 192, 8, 8);
+
+  const DesktopContext context = source_->GetDesktopContext();
+  ASSERT_NE(context, 0u);
+  for (const TPoint centre : {TPoint{100, 50}, TPoint{0, 0}, TPoint{319, 199}, TPoint{-7, 100}, TPoint{326, 50},
+                              TPoint{-5000, -5000}, TPoint{32767, 100}}) {
+    std::array<TColor, 225> square{};
+    source_->GetPixels(context, centre.X - 7, centre.Y - 7, 15, 15, square);
+    for (int row = 0; row < 15; ++row)
+      for (int column = 0; column < 15; ++column) {
+        const int x = centre.X - 7 + column, y = centre.Y - 7 + row;
+        const TColor pixel = source_->GetPixel(context, x, y);
+        ASSERT_EQ(square[static_cast<std::size_t>(row * 15 + column)], pixel) << "at " << x << "," << y;
+        const bool inside = x >= 0 && y >= 0 && x < 320 && y < 200;
+        EXPECT_EQ(pixel == -1, !inside) << "at " << x << "," << y;
+      }
+    if (GetParam() == 24 && centre.X >= 0 && centre.X < 320 && centre.Y >= 0 && centre.Y < 200) {
+      const auto c = colourAt(centre.X, centre.Y);
+      EXPECT_EQ(square[7 * 15 + 7], c[0] | (c[1] << 8) | (c[2] << 16)) << "the centre of " << centre.X << "," << centre.Y;
+    }
+  }
+  source_->ReleaseDesktopContext(context);
+
+  // Through the tick's read: the square comes with the pixel, its centre the same value.
+  ScreenRegion region;
+  screen_->MovePointer(101, 52);
+  const ScreenSample sample = ReadScreenPixel(*source_, &region);
+  EXPECT_EQ(region.Centre, (TPoint{101, 52}));
+  EXPECT_EQ(region.Pixels.at(7 * 15 + 7), sample.Color);
+  EXPECT_TRUE(source_->Connected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, X11ScreenSourceTest, testing::Values(24, 16),
