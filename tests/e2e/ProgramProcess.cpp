@@ -10,7 +10,11 @@
 
 namespace tintscope::test {
 
-ProgramProcess::ProgramProcess(const std::string& path, const std::string& stderrPath) {
+ProgramProcess::ProgramProcess(const std::string& path, const std::string& stderrPath,
+                               const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -18,7 +22,7 @@ ProgramProcess::ProgramProcess(const std::string& path, const std::string& stder
       const int fd = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(126);
     }
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    execv(path.c_str(), argv.data());
     _exit(127);
   }
 }

@@ -7,14 +7,16 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tintscope::test {
 
 class ProgramProcess {
  public:
-  // Starts path with no arguments, in this process's environment (DISPLAY included). Its
-  // stderr goes to stderrPath when one is given, else where this process's goes.
-  explicit ProgramProcess(const std::string& path, const std::string& stderrPath = {});
+  // Starts path with args, in this process's environment (DISPLAY included). Its stderr goes
+  // to stderrPath when one is given, else where this process's goes.
+  explicit ProgramProcess(const std::string& path, const std::string& stderrPath = {},
+                          const std::vector<std::string>& args = {});
   ~ProgramProcess();
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;
