@@ -44,6 +44,7 @@ class TestSource : public ScreenSource {
   void ReleaseDesktopContext(DesktopContext context) override;
 
   int Reads = 0;  // ticks that read the screen, successful or not
+  int SquareReads = 0;  // reads of a square of pixels (the loupe's)
   bool NoContext = false;
 
  private:
