@@ -324,7 +324,7 @@ TEST_F(LoupeAndCopyTest, LoupePausesWithTheReadoutAndFollowsAfterStart) {
   ASSERT_TRUE(loupe);
   ASSERT_TRUE(Eventually([&] { return LoupeShowsThePattern(*loupe); }));
 
-  ASSERT_TRUE(Focus(main_));
+  // The loupe opened without taking the keyboard: P still reaches the main window.
   // Pause's caption turning into Start says the key has been handled.
   const auto button2 = [&] { return observer_->Pixels(main_.x + 10, main_.y + 105, 76, 25); };
   const std::vector<Rgb> captionPause = button2();
