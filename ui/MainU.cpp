@@ -173,10 +173,13 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   for (const TEdit* field : {Edit1, Edit2, Edit3, Edit5, Edit6, Edit7}) fields << field->text();
   const QString all = fields.join(u' ');
 
+  // Until a first good tick there is no colour to copy (the swatch's white is no reading).
+  const bool shown = !Edit7->text().isEmpty();
+
   QMenu menu(this);
   menu.setObjectName("CopyMenu");
-  const auto copyItem = [&menu](const QString& caption, const QString& text) {
-    menu.addAction(caption, [text] { CopyText(text); });
+  const auto copyItem = [&menu, shown](const QString& caption, const QString& text) {
+    menu.addAction(caption, [text] { CopyText(text); })->setEnabled(shown);
   };
   for (const std::string& text : {formats.Hash, formats.RgbFunction, formats.Dollar})
     copyItem(QStringLiteral("Copy ") + QString::fromStdString(text), QString::fromStdString(text));
