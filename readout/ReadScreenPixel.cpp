@@ -30,9 +30,11 @@ ScreenRegion ReadRegion(ScreenSource& source, DesktopContext context, TPoint cen
   ScreenRegion region;
   region.Centre = centre;
   region.Pixels.assign(ScreenRegion::Side * ScreenRegion::Side, -1);
-  // A corner below the coordinates' range is held at its end; the sources clip what lies off the screen.
+  // A corner below the coordinates' range is held at its end (all of it lies off the screen
+  // then); the sources clip what lies off the screen.
   const auto corner = [](std::int32_t c) {
-    return static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{c} - ScreenRegion::Radius, std::numeric_limits<std::int32_t>::min()));
+    const std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{c} - ScreenRegion::Radius, low));
   };
   source.GetPixels(context, corner(centre.X), corner(centre.Y), ScreenRegion::Side, ScreenRegion::Side, region.Pixels);
   return region;
