@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "AboutInfo.h"
+#include "AccessibleRoles.h"
 #include "ErrorHook.h"
 #include "InputBox.h"
 #include "KeyboardDispatcher.h"
@@ -59,6 +60,7 @@ void CopyText(const QString& text) {
 }  // namespace
 
 TForm1::TForm1(ScreenSource& screen) : QWidget(nullptr), screen_(screen) {
+  InstallAccessibleRoles();
   setObjectName("Form1");
   setWindowTitle(Title);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -1,13 +1,13 @@
 #pragma once
 // The screen read on X11, through xcb: the pointer from the root window, one 1x1 image for
 // the pixel, one image of the part on the screen for a rectangle. It keeps its own connection so it works with or without a toolkit.
+// A server with several screens (each its own root window, not one desktop joined by
+// Xinerama) is read on the screen the pointer is on, with that screen's own visual.
 
-#include <optional>
+#include <vector>
 
-#include "PixelFormat.h"
 #include "ScreenSource.h"
-
-struct xcb_connection_t;
+#include "X11ScreenFormat.h"
 
 namespace tintscope {
 
@@ -20,8 +20,10 @@ class X11ScreenSource final : public ScreenSource {
   X11ScreenSource(const X11ScreenSource&) = delete;
   X11ScreenSource& operator=(const X11ScreenSource&) = delete;
 
+  // The position on the root window the pointer is on, which becomes the desktop context.
   bool GetCursorPos(TPoint& position) override;
   DesktopContext GetDesktopContext() override;
+  // Reads the root window that context names, with its screen's format.
   TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) override;
   void GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
                  std::span<TColor> pixels) override;
@@ -31,16 +33,24 @@ class X11ScreenSource final : public ScreenSource {
   bool Connected() const;
 
  private:
-  // One get_image of the rectangle (on the screen), each pixel converted and given to put.
-  template <typename Put>
-  bool ReadImage(DesktopContext context, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                 Put put);
+  struct Screen {
+    std::uint32_t Root = 0;
+    std::optional<X11ScreenFormat> Format;  // nothing when its pixels cannot be read
+    std::int32_t Width = 0;                 // the root window's size at connection
+    std::int32_t Height = 0;
+  };
+  // The readable screen that context names, or null.
+  const Screen* ReadableScreenOf(DesktopContext context) const;
+  // One get_image of the width x height rectangle at (x, y) of screen's root, converted with
+  // its format into pixels, whose rows lie stride apart. False (nothing written) when the
+  // server gives no image or no colours.
+  bool ReadImage(const Screen& screen, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 std::span<TColor> pixels, std::size_t stride);
 
   xcb_connection_t* connection_ = nullptr;
-  std::uint32_t root_ = 0;
-  std::int32_t screenWidth_ = 0;  // the root window's size at connection
-  std::int32_t screenHeight_ = 0;
-  std::optional<PixelFormat> format_;  // set once the root window's visual is known
+  std::vector<Screen> screens_;
+  std::uint32_t defaultRoot_ = 0;  // of the display's default screen, set once its format is known
+  std::uint32_t pointerRoot_ = 0;  // the root the pointer was last seen on
 };
 
 }  // namespace tintscope
