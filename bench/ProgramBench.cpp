@@ -1,11 +1,13 @@
 // The whole program as a user runs it: the built tintscope started as its own process on a
 // private Xvfb, at its default interval, measured from outside through /proc. Start-up time
-// to a filled window, CPU with the pointer still and with the pointer sweeping a gradient,
-// the X server's CPU over the same windows, and resident memory.
+// to a filled window beside xterm's to a mapped one, CPU with the pointer still and with the
+// pointer sweeping a gradient beside a bare xcb client doing a tick's two reads at the same
+// rate (the floor), the X server's CPU over the same windows, and resident memory.
 //
-// Usage: program_bench PROGRAM LOG [--seconds=N] [--starts=N]
+// Usage: program_bench PROGRAM LOG [--reference=XTERM] [--seconds=N] [--starts=N]
 // Pin it to one core (taskset): Xvfb and the program are its children and share that core.
-// It prints figures beside the targets and fails only when it cannot measure.
+// It prints each figure beside its reference and target, ends with the still/floor and
+// moving/floor ratios, and fails only when it cannot measure.
 
 #include <sched.h>
 #include <unistd.h>
@@ -39,14 +41,16 @@ constexpr int RestAt = 150;
 // Two and a half steps per 10 ms tick: every tick finds the pointer on a new pixel.
 constexpr int StepsPerSecond = 250;
 
-constexpr double StillTarget = 1.0;    // % of one core
-constexpr double MovingTarget = 4.0;   // % of one core
-constexpr double StartupTarget = 100;  // ms
+// Targets, as ratios against references measured in the same run, and memory.
+constexpr double StillTarget = 1.1;    // x the floor
+constexpr double MovingTarget = 2.5;   // x the floor
+constexpr double StartupTarget = 1.2;  // x xterm
 constexpr double RssTarget = 30;       // MiB
 
 struct Options {
   std::string Program;
   std::string Log;
+  std::string Reference;  // xterm, or empty
   double Seconds = 30;
   int Starts = 5;
 };
@@ -76,9 +80,11 @@ Window Measure(pid_t program, pid_t server, std::optional<int> core, double seco
     struct {
       std::chrono::steady_clock::time_point Time;
       ProcessUsage Program, Server, Self;
+      double ProgramRuntime;
       CoreTime Core;
     } s{std::chrono::steady_clock::now(), program > 0 ? ReadProcessUsage(program) : ProcessUsage{},
-        ReadProcessUsage(server), ReadProcessUsage(getpid()), core ? ReadCoreTime(*core) : CoreTime{}};
+        ReadProcessUsage(server), ReadProcessUsage(getpid()), program > 0 ? ReadProcessRuntime(program) : 0,
+        core ? ReadCoreTime(*core) : CoreTime{}};
     return s;
   };
   const auto before = sample();
@@ -88,7 +94,9 @@ Window Measure(pid_t program, pid_t server, std::optional<int> core, double seco
   Window w;
   w.Seconds = std::chrono::duration<double>(after.Time - before.Time).count();
   const auto percent = [&](double cpuSeconds) { return 100 * cpuSeconds / w.Seconds; };
-  w.Program = percent(after.Program.CpuSeconds - before.Program.CpuSeconds);
+  // The program's own figure from the scheduler's count in nanoseconds: utime and stime are
+  // sampled at the clock tick, which a process waking on a 10 ms beat can alias with.
+  w.Program = percent(after.ProgramRuntime - before.ProgramRuntime);
   w.ProgramWakeups = static_cast<double>(after.Program.Wakeups - before.Program.Wakeups) / w.Seconds;
   w.Server = percent(after.Server.CpuSeconds - before.Server.CpuSeconds);
   w.Self = percent(after.Self.CpuSeconds - before.Self.CpuSeconds);
@@ -127,8 +135,10 @@ int Run(const Options& options) {
     std::printf("Xvfb %s, not pinned to one core (run under taskset -c N); %.0f s windows\n",
                 server.DisplayName().c_str(), options.Seconds);
 
-  // Two references, each measured alone before the program starts: the server's share of
-  // the sweep itself, and the cheapest possible 10 ms tick on the machine as loaded now.
+  // Two references, each measured alone: the server's share of the sweep itself, and the
+  // floor, the cheapest possible 10 ms tick on the machine as loaded now. The floor is
+  // measured before the program starts and again after it is stopped, and the two averaged,
+  // so that a change of load during the run weighs on both sides.
   const double referenceSeconds = std::min(10.0, options.Seconds);
   Window sweepAlone;
   {
@@ -136,19 +146,26 @@ int Run(const Options& options) {
     sweepAlone = Measure(0, server.Pid(), core, referenceSeconds);
   }
   screen.MovePointer(RestAt, RestAt);
-  Window bareTick;
-  {
+  const auto measureFloor = [&] {
     FloorPoller poller(server.DisplayName());
-    bareTick = Measure(poller.Pid(), server.Pid(), core, referenceSeconds);
-  }
+    return Measure(poller.Pid(), server.Pid(), core, referenceSeconds);
+  };
+  const Window floorBefore = measureFloor();
 
-  // Start-up, several times: the first start also pays for cold caches. The last start
-  // stays up for the rest.
+  // Start-up, several times, taking turns with xterm started the same way: the first start
+  // also pays for cold caches. The program's last start stays up for the rest.
   std::vector<double> filled;
   std::vector<double> mapped;
   std::vector<double> cpu;
+  std::vector<double> reference;
+  std::vector<double> referenceCpu;
   std::unique_ptr<ProgramLaunch> program;
   for (int i = 0; i < options.Starts; ++i) {
+    if (!options.Reference.empty()) {
+      const ProgramLaunch xterm(options.Reference, server.DisplayName(), options.Log, "xterm");
+      reference.push_back(xterm.MappedMilliseconds());
+      referenceCpu.push_back(xterm.FilledCpuMilliseconds());
+    }
     program.reset();
     program = std::make_unique<ProgramLaunch>(options.Program, server.DisplayName(), options.Log);
     filled.push_back(program->FilledMilliseconds());
@@ -161,28 +178,32 @@ int Run(const Options& options) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
   };
   const double startup = median(filled);
-  std::printf("start-up: median %.0f ms of %d starts   target <= %.0f ms: %s\n", startup, options.Starts, StartupTarget,
-              Verdict(startup, StartupTarget));
+  if (reference.empty()) {
+    std::printf("start-up: median %.0f ms of %d starts   (no xterm to compare with: install it for the target)\n",
+                startup, options.Starts);
+  } else {
+    const double xterm = median(reference);
+    std::printf("start-up: median %.0f ms of %d starts; xterm %.0f ms, %.2fx   target <= %.1fx xterm: %s\n", startup,
+                options.Starts, xterm, startup / xterm, StartupTarget, Verdict(startup / xterm, StartupTarget));
+  }
   std::printf("  from exec until the window is mapped and its swatch on screen shows the pixel under the pointer\n");
+  std::printf("  (xterm: until its window is mapped)\n");
   std::printf("  filled, in order:");
   for (double ms : filled) std::printf(" %.0f", ms);
   std::printf(" ms; mapped, in order:");
   for (double ms : mapped) std::printf(" %.0f", ms);
+  std::printf(" ms\n  xterm mapped, in order:");
+  for (double ms : reference) std::printf(" %.0f", ms);
   std::printf(" ms\n  CPU time the program had used when filled:");
   for (double ms : cpu) std::printf(" %.0f", ms);
+  std::printf(" ms; xterm when mapped:");
+  for (double ms : referenceCpu) std::printf(" %.0f", ms);
   std::printf(" ms\n");
   PrintMemory("after start:", afterStart);
 
   // Let the start-up's last work settle before the still window.
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const Window still = Measure(program->Pid(), server.Pid(), core, options.Seconds);
-  std::printf("pointer still:  tintscope %5.2f%% of a core, %4.0f wakeups/s; Xvfb %5.2f%%   target <= %.0f%%: %s\n",
-              still.Program, still.ProgramWakeups, still.Server, StillTarget, Verdict(still.Program, StillTarget));
-  PrintLoad(still);
-  std::printf("  for scale, a bare xcb client reading pointer and pixel every 10 ms: %.2f%% of a core,"
-              " %.0f wakeups/s; Xvfb %.2f%%\n",
-              bareTick.Program, bareTick.ProgramWakeups, bareTick.Server);
-  PrintLoad(bareTick);
 
   Window moving;
   double stepsPerSecond = 0;
@@ -191,12 +212,30 @@ int Run(const Options& options) {
     moving = Measure(program->Pid(), server.Pid(), core, options.Seconds);
     stepsPerSecond = sweep.Stop();
   }
-  std::printf("pointer moving: tintscope %5.2f%% of a core, %4.0f wakeups/s; Xvfb %5.2f%%   target <= %.0f%%: %s\n",
-              moving.Program, moving.ProgramWakeups, moving.Server, MovingTarget, Verdict(moving.Program, MovingTarget));
+  const ProcessMemory atEnd = ReadProcessMemory(program->Pid());
+  program.reset();
+  screen.MovePointer(RestAt, RestAt);
+  const Window floorAfter = measureFloor();
+  const double floor = (floorBefore.Program + floorAfter.Program) / 2;
+
+  std::printf("the floor, a bare xcb client reading pointer and pixel every 10 ms: %.2f%% of a core"
+              " (%.2f%% before the program, %.2f%% after), %.0f wakeups/s; Xvfb %.2f%%\n",
+              floor, floorBefore.Program, floorAfter.Program, floorBefore.ProgramWakeups, floorBefore.Server);
+  PrintLoad(floorBefore);
+  std::printf("pointer still:  tintscope %5.2f%% of a core, %4.0f wakeups/s; Xvfb %5.2f%%; %.2fx the floor"
+              "   target <= %.1fx: %s\n",
+              still.Program, still.ProgramWakeups, still.Server, still.Program / floor, StillTarget,
+              Verdict(still.Program / floor, StillTarget));
+  PrintLoad(still);
+  std::printf("pointer moving: tintscope %5.2f%% of a core, %4.0f wakeups/s; Xvfb %5.2f%%; %.2fx the floor"
+              "   target <= %.1fx: %s\n",
+              moving.Program, moving.ProgramWakeups, moving.Server, moving.Program / floor, MovingTarget,
+              Verdict(moving.Program / floor, MovingTarget));
   std::printf("  the pointer swept the gradient at %.0f steps/s; Xvfb with that sweep alone, no program: %.2f%%\n",
               stepsPerSecond, sweepAlone.Server);
   PrintLoad(moving);
-  PrintMemory("at the end:", ReadProcessMemory(program->Pid()));
+  PrintMemory("at the end:", atEnd);
+  std::printf("still/floor ratio: %.2f\nmoving/floor ratio: %.2f\n", still.Program / floor, moving.Program / floor);
   return 0;
 }
 
@@ -208,7 +247,9 @@ int main(int argc, char* argv[]) {
   std::vector<std::string> plain;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg.starts_with("--seconds="))
+    if (arg.starts_with("--reference="))
+      options.Reference = arg.substr(12);
+    else if (arg.starts_with("--seconds="))
       options.Seconds = std::stod(arg.substr(10));
     else if (arg.starts_with("--starts="))
       options.Starts = std::max(1, std::stoi(arg.substr(9)));
@@ -216,7 +257,7 @@ int main(int argc, char* argv[]) {
       plain.push_back(arg);
   }
   if (plain.size() != 2) {
-    std::fprintf(stderr, "usage: program_bench PROGRAM LOG [--seconds=N] [--starts=N]\n");
+    std::fprintf(stderr, "usage: program_bench PROGRAM LOG [--reference=XTERM] [--seconds=N] [--starts=N]\n");
     return 2;
   }
   options.Program = plain[0];

@@ -75,12 +75,12 @@ class Probe {
     return value & depthMask_;
   }
 
-  // A top-level window of ours that was mapped since the last call, or 0.
-  xcb_window_t NextMappedWindow() {
+  // A top-level window titled title that was mapped since the last call, or 0.
+  xcb_window_t NextMappedWindow(std::string_view title) {
     while (XcbPtr<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
       if ((event->response_type & 0x7F) != XCB_MAP_NOTIFY) continue;
       const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
-      if (Title(map->window) == WindowTitle) return map->window;
+      if (Title(map->window) == title) return map->window;
     }
     return 0;
   }
@@ -133,6 +133,16 @@ double MillisecondsSince(Clock::time_point start) {
 }  // namespace
 
 ProgramLaunch::ProgramLaunch(const std::string& program, const std::string& displayName, const std::string& logPath) {
+  Launch(program, displayName, logPath, std::string(WindowTitle), true);
+}
+
+ProgramLaunch::ProgramLaunch(const std::string& program, const std::string& displayName, const std::string& logPath,
+                             const std::string& title) {
+  Launch(program, displayName, logPath, title, false);
+}
+
+void ProgramLaunch::Launch(const std::string& program, const std::string& displayName, const std::string& logPath,
+                           const std::string& title, bool watchSwatch) {
   Probe probe(displayName);
   const std::uint32_t expected = probe.PixelUnderPointer();
 
@@ -160,15 +170,18 @@ ProgramLaunch::ProgramLaunch(const std::string& program, const std::string& disp
     constexpr double Limit = 15'000;
     xcb_window_t window = 0;
     while (window == 0) {
-      if (MillisecondsSince(start) > Limit) throw std::runtime_error("no window titled Tintscope v1.0 within 15 s");
+      if (MillisecondsSince(start) > Limit) throw std::runtime_error("no window titled " + title + " within 15 s");
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
         pid_ = -1;
         throw std::runtime_error("the program ended before it showed its window (see " + logPath + ")");
       }
       probe.WaitForEvents(5);
-      window = probe.NextMappedWindow();
+      window = probe.NextMappedWindow(title);
     }
     mapped_ = MillisecondsSince(start);
+    filled_ = mapped_;
+    filledCpu_ = 1000 * ReadProcessRuntime(pid_);
+    if (!watchSwatch) return;
 
     // Mapped is not yet drawn: look at the swatch on screen until it shows the pixel under
     // the pointer, every half millisecond.

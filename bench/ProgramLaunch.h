@@ -1,7 +1,8 @@
 #pragma once
 // Starts the built program as its own process on an X server and times its start-up: from
 // just before fork and exec until its window is mapped and the swatch on screen shows the
-// colour under the pointer, that is until the user sees a filled window.
+// colour under the pointer, that is until the user sees a filled window. Another program (the
+// reference, xterm) is timed until its window, found by its title, is mapped.
 
 #include <sys/types.h>
 
@@ -14,6 +15,9 @@ class ProgramLaunch {
   // Returns once the window is filled; throws std::runtime_error when it is not within
   // a few seconds or the program ends first. The program's output goes to logPath.
   ProgramLaunch(const std::string& program, const std::string& displayName, const std::string& logPath);
+  // Another program: returns once a window titled title is mapped (filled counts as mapped).
+  ProgramLaunch(const std::string& program, const std::string& displayName, const std::string& logPath,
+                const std::string& title);
   // Ends the program (SIGTERM) and waits for it.
   ~ProgramLaunch();
   ProgramLaunch(const ProgramLaunch&) = delete;
@@ -27,6 +31,8 @@ class ProgramLaunch {
   double FilledCpuMilliseconds() const { return filledCpu_; }
 
  private:
+  void Launch(const std::string& program, const std::string& displayName, const std::string& logPath,
+              const std::string& title, bool watchSwatch);
   void Stop();
 
   pid_t pid_ = -1;

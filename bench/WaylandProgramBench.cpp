@@ -12,6 +12,7 @@
 #include <QDBusConnection>
 #include <QProcess>
 
+#include <algorithm>
 #include <chrono>
 #include <cctype>
 #include <cstdio>
@@ -123,8 +124,11 @@ int Run(const std::string& program, const std::string& paintWindow, double secon
   std::printf("  pointer still, screen still:          %5.2f%%\n", still);
   std::printf("  pointer moving (100 moves/s):         %5.2f%%\n", moving);
   std::printf("  pointer still, screen changing 67/s:  %5.2f%%\n", streaming);
-  std::printf("memory: VmRSS %.1f MiB (peak %.1f MiB), of which anonymous %.1f MiB, files %.1f MiB\n", memory.RssMiB,
-              memory.HwmMiB, memory.AnonMiB, memory.FileMiB);
+  constexpr double RssTarget = 40;  // MiB
+  std::printf("memory: VmRSS %.1f MiB (peak %.1f MiB), of which anonymous %.1f MiB, files %.1f MiB"
+              "   target RSS <= %.0f MiB: %s\n",
+              memory.RssMiB, memory.HwmMiB, memory.AnonMiB, memory.FileMiB, RssTarget,
+              std::max(memory.RssMiB, memory.HwmMiB) <= RssTarget ? "met" : "MISSED");
   std::printf("        of which the graphics driver's libraries %.1f MiB\n", driver);
 
   tintscope.terminate();

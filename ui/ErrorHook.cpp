@@ -1,5 +1,7 @@
 #include "ErrorHook.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <vector>
 
@@ -13,12 +15,16 @@ std::vector<TApplicationEvents*>& LiveComponents() {
 }
 
 void HandleException(std::exception_ptr error) noexcept {
-  // Copied: a handler may create or destroy components.
-  const std::vector<TApplicationEvents*> components = LiveComponents();
-  for (TApplicationEvents* events : components) {
-    if (!events->OnException) continue;
+  // A handler may create components (they hear the next error, not this one) or destroy any,
+  // its own included: each is looked at through a guard that a destroyed one clears, and its
+  // handler is called through a copy that outlives it.
+  std::vector<QPointer<TApplicationEvents>> components;
+  for (TApplicationEvents* events : LiveComponents()) components.emplace_back(events);
+  for (const QPointer<TApplicationEvents>& events : components) {
+    if (events.isNull() || !events->OnException) continue;
+    const std::function<void(std::exception_ptr)> handler = events->OnException;
     try {
-      events->OnException(error);
+      handler(error);
     } catch (...) {
       // An error inside the error handler has nowhere left to go.
     }

@@ -4,7 +4,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "CenterOnScreen.h"
@@ -14,8 +13,6 @@ namespace tintscope {
 namespace {
 
 constexpr int MaxLength = 255;
-
-QPointer<QDialog> openBox;
 
 }  // namespace
 
@@ -43,12 +40,8 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& i
   dialog.setFixedHeight(dialog.sizeHint().height());
   CenterOnScreen(dialog);
 
-  openBox = &dialog;
   const bool accepted = dialog.exec() == QDialog::Accepted;
-  openBox = nullptr;
   return accepted ? edit->text() : initial;
 }
-
-QWidget* OpenInputBox() { return openBox.data(); }
 
 }  // namespace tintscope

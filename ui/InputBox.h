@@ -4,15 +4,10 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace tintscope {
 
 // The text as edited when the user chooses OK; the initial text on Cancel, Esc or closing.
 // Events go on being delivered while it is open.
 QString InputBox(const QString& caption, const QString& prompt, const QString& initial);
-
-// The dialog while InputBox shows it, else null: for tests that answer it.
-QWidget* OpenInputBox();
 
 }  // namespace tintscope

@@ -1,6 +1,25 @@
 #include "TEdit.h"
 
+#include <QPainter>
+#include <QStyleOptionFrame>
+#include <QTextLayout>
+
+#include <climits>
+
+#include "FieldFrameStyle.h"
+
 namespace tintscope {
+
+namespace {
+
+// Enough for every value a field shows in a sweep of the screen; beyond it the store starts
+// again rather than grow.
+constexpr qsizetype MaxLaidOut = 512;
+// The line edit's own margins around its text line.
+constexpr int HorizontalMargin = 2;
+constexpr int VerticalMargin = 1;
+
+}  // namespace
 
 TEdit::TEdit(QWidget* parent, const QString& accessibleName) : QLineEdit(parent) {
   setReadOnly(true);
@@ -12,14 +31,74 @@ TEdit::TEdit(QWidget* parent, const QString& accessibleName) : QLineEdit(parent)
   narrower.setStretch(QFont::SemiCondensed);
   setFont(narrower);
   // Opaque, over the window's own colour: a new value then repaints the field alone, not the
-  // group box beneath it as well.
+  // group box beneath it as well. The style's panel paints that colour with the frame, in one
+  // copy, rather than Qt filling it first.
   setBackgroundRole(QPalette::Window);
-  setAutoFillBackground(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setStyle(FieldFrameStyle::Instance());
 }
 
 void TEdit::SetText(const QString& text) {
   setText(text);
   setCursorPosition(0);
+}
+
+const TEdit::LaidOutText& TEdit::LaidOut(const QString& text) {
+  auto found = laidOut_.constFind(text);
+  if (found != laidOut_.constEnd()) return *found;
+  if (laidOut_.size() >= MaxLaidOut) laidOut_.clear();
+
+  // Measured as the line edit measures its own text.
+  QTextLayout layout(text, font());
+  QTextOption option;
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  option.setTextDirection(layoutDirection());
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(INT_MAX);
+  layout.endLayout();
+  const QFontMetrics metrics = fontMetrics();
+
+  LaidOutText laidOut;
+  laidOut.Width = qRound(line.naturalTextWidth()) + 1;
+  laidOut.Height = qMax(metrics.boundingRect(text).height(), metrics.height());
+  laidOut.Ascent = qRound(line.ascent());
+  laidOut.Glyphs.setText(text);
+  laidOut.Glyphs.setTextFormat(Qt::PlainText);
+  laidOut.Glyphs.setTextOption(option);
+  laidOut.Glyphs.prepare(QTransform(), font());
+  return *laidOut_.insert(text, laidOut);
+}
+
+void TEdit::paintEvent(QPaintEvent* event) {
+  // The common case, a value shown whole with nothing selected, drawn from the text laid out
+  // once; anything else (a selection, a text wider than the field, another direction) as Qt's
+  // line edit draws it.
+  const QString shown = displayText();
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this) - textMargins();
+  const LaidOutText* text = shown.isEmpty() ? nullptr : &LaidOut(shown);
+  const int lineWidth = contents.width() - 2 * HorizontalMargin;
+  if (hasSelectedText() || layoutDirection() != Qt::LeftToRight || (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft ||
+      (alignment() & Qt::AlignVertical_Mask) != Qt::AlignVCenter || (text && text->Width > lineWidth)) {
+    QLineEdit::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+  if (!text) return;
+  painter.setClipRect(contents);
+  painter.setPen(palette().text().color());
+  const int top = contents.y() + (contents.height() - text->Height + 1) / 2;
+  painter.drawStaticText(QPointF(contents.x() + HorizontalMargin, top - (text->Ascent - fontMetrics().ascent())), text->Glyphs);
+}
+
+void TEdit::changeEvent(QEvent* event) {
+  // Laid out in the old font or direction: no longer what the field shows.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) laidOut_.clear();
+  QLineEdit::changeEvent(event);
 }
 
 }  // namespace tintscope

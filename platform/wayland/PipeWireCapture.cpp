@@ -7,8 +7,9 @@
 #include <spa/pod/builder.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "PixelFormat.h"
@@ -33,11 +34,28 @@ void InitPipeWireOnce() {
 }  // namespace
 
 struct PipeWireCapture::Loop {
+  PipeWireCapture* owner = nullptr;
   pw_thread_loop* thread = nullptr;
   pw_context* context = nullptr;
   pw_core* core = nullptr;
   spa_hook coreListener{};
-  std::atomic<bool> failed{false};
+
+  static void OnCoreError(void* data, std::uint32_t id, int, int res, const char* message) {
+    // An error on the core object itself means the connection is gone.
+    if (id != PW_ID_CORE) return;
+    static_cast<Loop*>(data)->owner->End(std::string("the connection to PipeWire was lost (") +
+                                         (message ? message : std::strerror(-res)) + ")");
+  }
+
+  static const pw_core_events* CoreEvents() {
+    static const pw_core_events events = [] {
+      pw_core_events e{};
+      e.version = PW_VERSION_CORE_EVENTS;
+      e.error = &OnCoreError;
+      return e;
+    }();
+    return &events;
+  }
 };
 
 struct PipeWireCapture::Stream {
@@ -52,10 +70,15 @@ struct PipeWireCapture::Stream {
   std::int32_t frameHeight = 0;
   pw_buffer* held = nullptr;
 
+  // The stream's size on the desktop: as the portal placed it, else the frame's own.
+  std::int32_t Width() const { return place.Width > 0 ? place.Width : frameWidth; }
+  std::int32_t Height() const { return place.Height > 0 ? place.Height : frameHeight; }
+
   // The frame's pixels, or null when the buffer holds no picture.
-  static const std::uint8_t* Pixels(const pw_buffer* buffer, std::uint32_t& stride, std::uint32_t& size) {
+  static const std::uint8_t* Pixels(const pw_buffer* buffer, std::int32_t& stride, std::uint32_t& size) {
     const spa_buffer* b = buffer->buffer;
-    if (b->n_datas < 1 || b->datas[0].data == nullptr || b->datas[0].chunk == nullptr) return nullptr;
+    if (b->n_datas < 1 || b->datas[0].data == nullptr || b->datas[0].chunk == nullptr || b->datas[0].maxsize == 0)
+      return nullptr;
     const spa_chunk* chunk = b->datas[0].chunk;
     // A buffer with no bytes only carries a cursor move.
     if (chunk->size == 0 || (chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) return nullptr;
@@ -63,7 +86,7 @@ struct PipeWireCapture::Stream {
       if (header->flags & SPA_META_HEADER_FLAG_CORRUPTED) return nullptr;
     const std::uint32_t offset = chunk->offset % b->datas[0].maxsize;
     if (offset + chunk->size > b->datas[0].maxsize) return nullptr;
-    stride = static_cast<std::uint32_t>(chunk->stride);
+    stride = chunk->stride;
     size = chunk->size;
     return static_cast<const std::uint8_t*>(b->datas[0].data) + offset;
   }
@@ -75,8 +98,8 @@ struct PipeWireCapture::Stream {
     // id 0: the pointer is not over this stream's monitor.
     if (cursor == nullptr || !spa_meta_cursor_is_valid(cursor)) return;
     // The metadata counts frame pixels; the desktop counts logical ones (they differ when scaled).
-    const std::int64_t x = frameWidth > 0 ? std::int64_t{cursor->position.x} * place.Width / frameWidth : cursor->position.x;
-    const std::int64_t y = frameHeight > 0 ? std::int64_t{cursor->position.y} * place.Height / frameHeight : cursor->position.y;
+    const std::int64_t x = frameWidth > 0 ? std::int64_t{cursor->position.x} * Width() / frameWidth : cursor->position.x;
+    const std::int64_t y = frameHeight > 0 ? std::int64_t{cursor->position.y} * Height() / frameHeight : cursor->position.y;
     owner->cursor_ = TPoint{static_cast<std::int32_t>(place.Position.X + x), static_cast<std::int32_t>(place.Position.Y + y)};
   }
 
@@ -86,7 +109,8 @@ struct PipeWireCapture::Stream {
       const std::lock_guard lock(owner->frameMutex_);
       while (pw_buffer* buffer = pw_stream_dequeue_buffer(stream)) {
         TakeCursor(buffer);
-        std::uint32_t stride = 0, size = 0;
+        std::int32_t stride = 0;
+        std::uint32_t size = 0;
         if (Pixels(buffer, stride, size) != nullptr) {
           if (newest != nullptr) pw_stream_queue_buffer(stream, newest);
           newest = buffer;
@@ -138,27 +162,38 @@ struct PipeWireCapture::Stream {
     if (held == buffer) held = nullptr;
   }
 
-  void OnStateChanged(pw_stream_state state) {
+  void OnStateChanged(pw_stream_state state, const char* error) {
+    if (state == PW_STREAM_STATE_STREAMING) owner->streamed_ = true;
     if (state != PW_STREAM_STATE_ERROR && state != PW_STREAM_STATE_UNCONNECTED) return;
-    // The compositor stopped the stream (sharing ended): no stale frame stays readable.
-    // Its buffers go with it, so the held one is only forgotten, not queued back.
-    const std::lock_guard lock(owner->frameMutex_);
-    held = nullptr;
+    // The stream failed, or the compositor stopped it: no stale frame stays readable. Its
+    // buffers go with it, so the held one is only forgotten, not queued back.
+    {
+      const std::lock_guard lock(owner->frameMutex_);
+      held = nullptr;
+    }
+    owner->End(state == PW_STREAM_STATE_ERROR
+                   ? std::string("a screen's video stream failed (") + (error ? error : "no reason given") + ")"
+                   : std::string("a screen's video stream was stopped"));
   }
 
   // Between Lock() and Unlock().
   std::optional<TColor> PixelAt(std::int32_t x, std::int32_t y) const {
     const std::int64_t dx = std::int64_t{x} - place.Position.X;
     const std::int64_t dy = std::int64_t{y} - place.Position.Y;
-    if (dx < 0 || dy < 0 || dx >= place.Width || dy >= place.Height) return std::nullopt;
+    if (dx < 0 || dy < 0 || dx >= Width() || dy >= Height()) return std::nullopt;
     if (held == nullptr || !format || frameWidth <= 0 || frameHeight <= 0) return TColor{-1};
-    std::uint32_t stride = 0, size = 0;
+    std::int32_t stride = 0;
+    std::uint32_t size = 0;
     const std::uint8_t* pixels = Pixels(held, stride, size);
     if (pixels == nullptr) return TColor{-1};
-    const std::int64_t fx = dx * frameWidth / place.Width;
-    const std::int64_t fy = dy * frameHeight / place.Height;
     const std::int64_t bytes = format->BitsPerPixel / 8;
-    const std::int64_t at = fy * stride + fx * bytes;
+    // A stride of 0 says the rows lie packed; one shorter than a row cannot be read.
+    const std::int64_t rowBytes = std::int64_t{frameWidth} * bytes;
+    const std::int64_t rowStride = stride == 0 ? rowBytes : stride;
+    if (rowStride < rowBytes) return TColor{-1};
+    const std::int64_t fx = dx * frameWidth / Width();
+    const std::int64_t fy = dy * frameHeight / Height();
+    const std::int64_t at = fy * rowStride + fx * bytes;
     if (at + bytes > size) return TColor{-1};
     return PixelToColor(*format, PixelValue(*format, pixels + at));
   }
@@ -169,8 +204,8 @@ namespace {
 const pw_stream_events StreamEvents = [] {
   pw_stream_events events{};
   events.version = PW_VERSION_STREAM_EVENTS;
-  events.state_changed = [](void* data, pw_stream_state, pw_stream_state state, const char*) {
-    static_cast<PipeWireCapture::Stream*>(data)->OnStateChanged(state);
+  events.state_changed = [](void* data, pw_stream_state, pw_stream_state state, const char* error) {
+    static_cast<PipeWireCapture::Stream*>(data)->OnStateChanged(state, error);
   };
   events.param_changed = [](void* data, std::uint32_t id, const spa_pod* param) {
     static_cast<PipeWireCapture::Stream*>(data)->OnParamChanged(id, param);
@@ -179,16 +214,6 @@ const pw_stream_events StreamEvents = [] {
     static_cast<PipeWireCapture::Stream*>(data)->OnRemoveBuffer(buffer);
   };
   events.process = [](void* data) { static_cast<PipeWireCapture::Stream*>(data)->OnProcess(); };
-  return events;
-}();
-
-const pw_core_events CoreEvents = [] {
-  pw_core_events events{};
-  events.version = PW_VERSION_CORE_EVENTS;
-  events.error = [](void* data, std::uint32_t id, int, int, const char*) {
-    // An error on the core object itself means the connection is gone.
-    if (id == PW_ID_CORE) static_cast<std::atomic<bool>*>(data)->store(true);
-  };
   return events;
 }();
 
@@ -216,19 +241,15 @@ const spa_pod* BuildFormatParam(spa_pod_builder& builder) {
 
 }  // namespace
 
-PipeWireCapture::PipeWireCapture(int remoteFd, const std::vector<StreamPlacement>& streams)
-    : loop_(std::make_unique<Loop>()) {
+PipeWireCapture::PipeWireCapture(int remoteFd, const std::vector<StreamPlacement>& streams, EndedHandler onEnded)
+    : onEnded_(std::move(onEnded)), loop_(std::make_unique<Loop>()) {
+  loop_->owner = this;
   InitPipeWireOnce();
   loop_->thread = pw_thread_loop_new("tintscope-capture", nullptr);
-  if (loop_->thread == nullptr) {
-    if (remoteFd >= 0) close(remoteFd);
-    loop_->failed = true;
-    return;
-  }
-  loop_->context = pw_context_new(pw_thread_loop_get_loop(loop_->thread), nullptr, 0);
+  if (loop_->thread != nullptr) loop_->context = pw_context_new(pw_thread_loop_get_loop(loop_->thread), nullptr, 0);
   if (loop_->context == nullptr || pw_thread_loop_start(loop_->thread) < 0) {
     if (remoteFd >= 0) close(remoteFd);
-    loop_->failed = true;
+    End("PipeWire could not be started in this process");
     return;
   }
 
@@ -236,9 +257,9 @@ PipeWireCapture::PipeWireCapture(int remoteFd, const std::vector<StreamPlacement
   loop_->core = remoteFd >= 0 ? pw_context_connect_fd(loop_->context, remoteFd, nullptr, 0)
                               : pw_context_connect(loop_->context, nullptr, 0);
   if (loop_->core == nullptr) {
-    loop_->failed = true;
+    End(std::string("PipeWire could not be reached (") + std::strerror(errno) + ")");
   } else {
-    pw_core_add_listener(loop_->core, &loop_->coreListener, &CoreEvents, &loop_->failed);
+    pw_core_add_listener(loop_->core, &loop_->coreListener, Loop::CoreEvents(), loop_.get());
     for (const StreamPlacement& place : streams) {
       auto s = std::make_unique<Stream>();
       s->owner = this;
@@ -246,20 +267,32 @@ PipeWireCapture::PipeWireCapture(int remoteFd, const std::vector<StreamPlacement
       s->stream = pw_stream_new(loop_->core, "tintscope",
                                 pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
                                                   PW_KEY_MEDIA_ROLE, "Screen", nullptr));
-      if (s->stream == nullptr) continue;
+      if (s->stream == nullptr) {
+        End(std::string("a screen's video stream could not be made (") + std::strerror(errno) + ")");
+        break;
+      }
       pw_stream_add_listener(s->stream, &s->listener, &StreamEvents, s.get());
       std::uint8_t storage[1024];
       spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
       const spa_pod* params[] = {BuildFormatParam(builder)};
-      pw_stream_connect(s->stream, PW_DIRECTION_INPUT, place.NodeId,
-                        static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
+      // Not relinked to some other video source when the screen's node goes away: that ends it.
+      const int connected = pw_stream_connect(
+          s->stream, PW_DIRECTION_INPUT, place.NodeId,
+          static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
+                                       PW_STREAM_FLAG_DONT_RECONNECT),
+          params, 1);
       streams_.push_back(std::move(s));
+      if (connected < 0) {
+        End(std::string("a screen's video stream could not connect (") + std::strerror(-connected) + ")");
+        break;
+      }
     }
   }
   pw_thread_loop_unlock(loop_->thread);
 }
 
 PipeWireCapture::~PipeWireCapture() {
+  ended_ = true;  // taking the streams down is no news to anyone
   if (loop_->thread != nullptr) pw_thread_loop_stop(loop_->thread);
   for (auto& s : streams_) pw_stream_destroy(s->stream);
   streams_.clear();
@@ -268,7 +301,10 @@ PipeWireCapture::~PipeWireCapture() {
   if (loop_->thread != nullptr) pw_thread_loop_destroy(loop_->thread);
 }
 
-bool PipeWireCapture::Connected() const { return loop_->core != nullptr && !loop_->failed; }
+void PipeWireCapture::End(const std::string& what) {
+  if (ended_.exchange(true)) return;
+  if (onEnded_) onEnded_(what);
+}
 
 bool PipeWireCapture::CursorPosition(TPoint& position) const {
   const std::lock_guard lock(frameMutex_);

@@ -4,18 +4,22 @@
 // that the compositor sends along as metadata. The GUI thread reads them between Lock() and
 // Unlock(), during which the frames stay as they are.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "ColorTypes.h"
 
 namespace tintscope {
 
-// Where one stream lies on the desktop, in desktop (logical) coordinates.
+// Where one stream lies on the desktop, in desktop (logical) coordinates. A size of 0 (the
+// portal need not say it) means the frame's own size, counted in desktop pixels.
 struct StreamPlacement {
   std::uint32_t NodeId = 0;
   TPoint Position;
@@ -25,15 +29,19 @@ struct StreamPlacement {
 
 class PipeWireCapture {
  public:
+  // Told once, on PipeWire's thread (or the constructing one), what ended the capture: the
+  // connection failed or was lost, or a stream failed or was stopped. Never after destruction.
+  using EndedHandler = std::function<void(const std::string& what)>;
+
   // Connects to PipeWire through remoteFd (taken over; as from the portal's OpenPipeWireRemote),
   // or to the user's PipeWire daemon when it is -1, and starts one stream per placement.
-  PipeWireCapture(int remoteFd, const std::vector<StreamPlacement>& streams);
+  PipeWireCapture(int remoteFd, const std::vector<StreamPlacement>& streams, EndedHandler onEnded = {});
   ~PipeWireCapture();
   PipeWireCapture(const PipeWireCapture&) = delete;
   PipeWireCapture& operator=(const PipeWireCapture&) = delete;
 
-  // False when PipeWire could not be reached or dropped the connection.
-  bool Connected() const;
+  // True once any stream has streamed: linked to the screen, its format agreed.
+  bool Streamed() const { return streamed_; }
 
   // The last cursor position any stream reported, in desktop coordinates.
   bool CursorPosition(TPoint& position) const;
@@ -53,6 +61,11 @@ class PipeWireCapture {
  private:
   friend struct Stream;
   struct Loop;
+  void End(const std::string& what);
+
+  EndedHandler onEnded_;
+  std::atomic<bool> ended_{false};
+  std::atomic<bool> streamed_{false};
   std::unique_ptr<Loop> loop_;
   std::vector<std::unique_ptr<Stream>> streams_;
 

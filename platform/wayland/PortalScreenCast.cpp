@@ -7,9 +7,14 @@
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "WaylandLog.h"
 
 namespace tintscope {
 
@@ -87,6 +92,8 @@ PortalScreenCast::~PortalScreenCast() {
 
 void PortalScreenCast::Start(const QString& restoreToken, bool checkCursorModes) {
   restoreToken_ = restoreToken;
+  qCDebug(WaylandLog) << "starting a screen-cast session" << (restoreToken.isEmpty() ? "without" : "with")
+                      << "a restore token";
   if (!bus_.isConnected()) {
     Fail(Failure::NoPortal, QStringLiteral("no session bus"));
     return;
@@ -108,6 +115,7 @@ void PortalScreenCast::Start(const QString& restoreToken, bool checkCursorModes)
       Fail(Failure::NoPortal, reply.error().message());
       return;
     }
+    qCDebug(WaylandLog) << "the portal's cursor modes:" << reply.value().variant().toUInt();
     if ((reply.value().variant().toUInt() & CursorMetadata) == 0) {
       Fail(Failure::NoCursorMetadata, QString());
       return;
@@ -125,6 +133,7 @@ void PortalScreenCast::Call(Step step, const QString& method, const QList<QVaria
   sender.replace(QLatin1Char('.'), QLatin1Char('_'));
   WatchRequest(QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token));
   options.insert(QStringLiteral("handle_token"), token);
+  qCDebug(WaylandLog) << "calling" << method << "answer expected on" << requestPath_;
 
   QDBusMessage message = QDBusMessage::createMethodCall(PortalService, PortalPath, ScreenCastInterface, method);
   QList<QVariant> all = arguments;
@@ -193,15 +202,23 @@ void PortalScreenCast::OpenRemote() {
       Fail(Failure::Error, reply.isError() ? reply.error().message() : QStringLiteral("no PipeWire connection"));
       return;
     }
+    // A copy of our own, which no program we might start inherits (the reply closes its own).
+    const int fd = fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+      Fail(Failure::Error, QStringLiteral("the PipeWire connection could not be kept: %1").arg(std::strerror(errno)));
+      return;
+    }
+    qCDebug(WaylandLog) << "PipeWire connection opened";
     step_ = Step::Running;
     Started started = started_;
-    started.PipeWireFd = dup(reply.value().fileDescriptor());  // the descriptor object closes its own
+    started.PipeWireFd = fd;
     onStarted_(std::move(started));
   });
 }
 
 void PortalScreenCast::onResponse(uint response, const QVariantMap& results) {
   UnwatchRequest();
+  qCDebug(WaylandLog) << "the portal answered" << response << "with" << results.keys();
   if (response == ResponseCancelled) {
     Fail(Failure::Refused, QString());
     return;
@@ -217,6 +234,7 @@ void PortalScreenCast::onResponse(uint response, const QVariantMap& results) {
         Fail(Failure::Error, QStringLiteral("no session handle"));
         return;
       }
+      qCDebug(WaylandLog) << "session" << sessionPath_;
       bus_.connect(PortalService, sessionPath_, SessionInterface, QStringLiteral("Closed"), this,
                    SLOT(onSessionClosed(QVariantMap)));
       SelectSources();
@@ -227,6 +245,9 @@ void PortalScreenCast::onResponse(uint response, const QVariantMap& results) {
     case Step::Start:
       started_.Streams = ReadStreams(results.value(QStringLiteral("streams")));
       started_.RestoreToken = results.value(QStringLiteral("restore_token")).toString();
+      for (const StreamPlacement& place : started_.Streams)
+        qCDebug(WaylandLog) << "stream: node" << place.NodeId << "at" << place.Position.X << place.Position.Y << "size"
+                            << place.Width << place.Height;
       if (started_.Streams.empty()) {
         Fail(Failure::Error, QStringLiteral("no monitor was shared"));
         return;
@@ -239,6 +260,7 @@ void PortalScreenCast::onResponse(uint response, const QVariantMap& results) {
 }
 
 void PortalScreenCast::onSessionClosed(const QVariantMap&) {
+  qCDebug(WaylandLog) << "the portal closed the session";
   sessionPath_.clear();
   Fail(Failure::Closed, QString());
 }
@@ -247,6 +269,7 @@ void PortalScreenCast::Fail(Failure failure, const QString& detail) {
   if (step_ == Step::Done) return;
   step_ = Step::Done;
   UnwatchRequest();
+  qCDebug(WaylandLog) << "the session failed:" << static_cast<int>(failure) << detail;
   onFailed_(failure, detail);
 }
 

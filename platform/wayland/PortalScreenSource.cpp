@@ -1,6 +1,8 @@
 #include "PortalScreenSource.h"
 
 #include <QDBusConnection>
+#include <QMetaObject>
+#include <QObject>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include "PipeWireCapture.h"
 #include "PortalScreenCast.h"
 #include "RestoreTokenFile.h"
+#include "WaylandLog.h"
 
 namespace tintscope {
 
@@ -31,21 +34,26 @@ std::string Why(PortalScreenCast::Failure failure, const std::string& detail) {
   return "screen sharing failed (" + detail + "); start tintscope again to retry";
 }
 
+QDBusConnection PortalBus(const std::string& address) {
+  if (address.empty()) return QDBusConnection::sessionBus();
+  const QString where = QString::fromStdString(address);
+  return QDBusConnection::connectToBus(where, QStringLiteral("tintscope-portal ") + where);
+}
+
 }  // namespace
 
-PortalScreenSource::PortalScreenSource(Options options) : options_(std::move(options)) {
+// How a session ended: the portal failed or closed it, or its capture ended.
+struct PortalScreenSource::Ending {
+  std::uint64_t Session = 0;
+  bool CaptureEnded = false;
+  PortalScreenCast::Failure Failure = PortalScreenCast::Failure::Error;
+  std::string Detail;  // what ended the capture, or the portal's detail
+};
+
+PortalScreenSource::PortalScreenSource(Options options)
+    : options_(std::move(options)), context_(std::make_unique<QObject>()) {
   if (options_.TokenPath.empty()) options_.TokenPath = RestoreTokenPath();
-  portal_ = std::make_unique<PortalScreenCast>(
-      QDBusConnection::sessionBus(),
-      [this](PortalScreenCast::Started started) {
-        if (!started.RestoreToken.isEmpty()) SaveRestoreToken(options_.TokenPath, started.RestoreToken.toStdString());
-        capture_ = std::make_unique<PipeWireCapture>(started.PipeWireFd, started.Streams);
-        state_ = State::Streaming;
-      },
-      [this](PortalScreenCast::Failure failure, const QString& detail) {
-        OnFailed(static_cast<int>(failure), detail.toStdString());
-      });
-  portal_->Start(QString::fromStdString(LoadRestoreToken(options_.TokenPath)), options_.CheckCursorModes);
+  StartSession();
 }
 
 PortalScreenSource::~PortalScreenSource() {
@@ -53,15 +61,60 @@ PortalScreenSource::~PortalScreenSource() {
   portal_.reset();
 }
 
-void PortalScreenSource::OnFailed(int failure, const std::string& detail) {
+void PortalScreenSource::StartSession() {
+  const std::uint64_t session = ++session_;
+  state_ = State::Starting;
+  portal_ = std::make_unique<PortalScreenCast>(
+      PortalBus(options_.BusAddress),
+      [this, session](PortalScreenCast::Started started) {
+        if (!started.RestoreToken.isEmpty()) SaveRestoreToken(options_.TokenPath, started.RestoreToken.toStdString());
+        capture_ = std::make_unique<PipeWireCapture>(started.PipeWireFd, started.Streams, [this, session](const std::string& what) {
+          Post({session, true, PortalScreenCast::Failure::Error, what});
+        });
+        // (A capture that could not even start has already posted its ending.)
+        state_ = State::Streaming;
+      },
+      [this, session](PortalScreenCast::Failure failure, const QString& detail) {
+        Post({session, false, failure, detail.toStdString()});
+      });
+  portal_->Start(QString::fromStdString(LoadRestoreToken(options_.TokenPath)), options_.CheckCursorModes);
+}
+
+// From any thread (PipeWire's, or inside the portal's own callbacks): handled on the source's
+// thread once the current call is over, so that the session can be taken down there.
+void PortalScreenSource::Post(const Ending& ending) {
+  QMetaObject::invokeMethod(context_.get(), [this, ending] { OnEnded(ending); }, Qt::QueuedConnection);
+}
+
+void PortalScreenSource::OnEnded(const Ending& ending) {
+  if (ending.Session != session_ || state_ == State::FellBack || state_ == State::Failed) return;
+  qCDebug(WaylandLog) << "session" << ending.Session << "ended:" << QString::fromStdString(ending.Detail);
+  // A session whose streams ran earns the next ending a new try (one that never got that far
+  // does not, so that a desktop which cannot share is not asked again and again).
+  if (state_ == State::Streaming && capture_ && capture_->Streamed()) retried_ = false;
+  const bool sharingEnded = ending.CaptureEnded || ending.Failure == PortalScreenCast::Failure::Closed;
   capture_.reset();
+  portal_.reset();
+
+  if (sharingEnded && !retried_) {
+    const std::string what =
+        ending.CaptureEnded ? ending.Detail : std::string("the desktop stopped sharing the screen");
+    std::fprintf(stderr, "tintscope: %s; asking the desktop to share the screen again.\n", what.c_str());
+    retried_ = true;
+    StartSession();
+    return;
+  }
+  FallBack(ending.CaptureEnded ? ending.Detail + "; start tintscope again to retry"
+                               : Why(ending.Failure, ending.Detail));
+}
+
+void PortalScreenSource::FallBack(const std::string& why) {
   if (options_.Fallback) {
-    std::fprintf(stderr, "tintscope: %s. Reading through X11 instead (XWayland windows only).\n",
-                 Why(static_cast<PortalScreenCast::Failure>(failure), detail).c_str());
+    std::fprintf(stderr, "tintscope: %s. Reading through X11 instead (XWayland windows only).\n", why.c_str());
     fallback_ = options_.Fallback();
     state_ = State::FellBack;
   } else {
-    std::fprintf(stderr, "tintscope: %s.\n", Why(static_cast<PortalScreenCast::Failure>(failure), detail).c_str());
+    std::fprintf(stderr, "tintscope: %s.\n", why.c_str());
     state_ = State::Failed;
   }
 }

@@ -4,14 +4,20 @@
 // portal has answered (and the user agreed, the first time) there is no context, so the
 // readout waits. When the portal cannot or may not share, one line on stderr says why, and
 // reads go to the fallback source when there is one.
+// When sharing ends (PipeWire goes away, a stream fails or stops, the portal closes the
+// session), one line says so and one new session is asked for with the stored restore token,
+// which needs no dialog while the token holds; if that fails too, the fallback as above.
 // The portal speaks through the event loop of the thread that creates this source, which must
-// be the thread that reads from it.
+// be the thread that reads from it; every ending is handled there.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "ScreenSource.h"
+
+class QObject;
 
 namespace tintscope {
 
@@ -28,6 +34,8 @@ class PortalScreenSource final : public ScreenSource {
     std::function<std::unique_ptr<ScreenSource>()> Fallback;
     // Where the restore token is kept; RestoreTokenPath() when empty.
     std::string TokenPath;
+    // The D-Bus address where the portal answers; the session bus when empty.
+    std::string BusAddress;
   };
   enum class State { Starting, Streaming, FellBack, Failed };
 
@@ -46,10 +54,17 @@ class PortalScreenSource final : public ScreenSource {
   State CurrentState() const { return state_; }
 
  private:
-  void OnFailed(int failure, const std::string& detail);
+  struct Ending;
+  void StartSession();
+  void Post(const Ending& ending);
+  void OnEnded(const Ending& ending);
+  void FallBack(const std::string& why);
 
   Options options_;
   State state_ = State::Starting;
+  std::uint64_t session_ = 0;  // which session the callbacks in flight speak for
+  bool retried_ = false;       // the current session is the one new try after an ending
+  std::unique_ptr<QObject> context_;  // where endings are delivered; gone with this source
   std::unique_ptr<PortalScreenCast> portal_;
   std::unique_ptr<PipeWireCapture> capture_;
   std::unique_ptr<ScreenSource> fallback_;

@@ -8,13 +8,22 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QRegularExpression>
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +31,8 @@
 #include <vector>
 
 #include "EventPump.h"
+#include "FakeScreenCastPortal.h"
+#include "MutterMonitorCast.h"
 #include "MutterRemoteDesktop.h"
 #include "PaintWindow.h"
 #include "WaylandDesktop.h"
@@ -39,6 +50,8 @@ namespace tintscope {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test::FakeScreenCastPortal;
+using test::MutterMonitorCast;
 using test::MutterRemoteDesktop;
 using test::Pump;
 using test::ScreenRecording;
@@ -78,6 +91,19 @@ std::string Describe(const std::optional<ScreenSample>& sample) {
                 static_cast<unsigned>(sample->Color));
   return text;
 }
+
+// What was said, line by line.
+std::vector<std::string> Lines(const std::string& said) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < said.size();) {
+    const std::size_t end = said.find('\n', at);
+    lines.push_back(said.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? said.size() : end + 1;
+  }
+  return lines;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class PortalScreenSourceTest : public testing::Test {
  protected:
@@ -306,6 +332,7 @@ class PortalTwoMonitorsTest : public PortalScreenSourceTest {};
 TEST_F(PortalTwoMonitorsTest, PlacesEachMonitorsStreamWhereTheMonitorIs) {
   unlink(RestoreTokenPath().c_str());
   Paint("203040 1279,719,1,1=00ff00");  // the window fills the first monitor
+  desktop_->Remote.MovePointer(640, 360);  // the dialog opens where the user is: here
   auto source = StartSource();
   ASSERT_TRUE(AnswerDialog(*source, 2)) << "the source did not start streaming after Share";
   ASSERT_EQ(source->CurrentState(), PortalScreenSource::State::Streaming);
@@ -328,6 +355,215 @@ TEST_F(PortalTwoMonitorsTest, PlacesEachMonitorsStreamWhereTheMonitorIs) {
   for (const TPoint p : {TPoint{1280, 480}, TPoint{1500, 600}, TPoint{1920, 0}})
     EXPECT_EQ(source->GetPixel(context, p.X, p.Y), -1) << p.X << "," << p.Y;
   source->ReleaseDesktopContext(context);
+}
+
+
+// A stand-in portal on a private bus, for what the desktop will not do on demand; the stream it
+// hands out is a real one of mutter's, with the cursor as metadata.
+class FakePortalTest : public PortalScreenSourceTest {
+ protected:
+  std::unique_ptr<PortalScreenSource> StartOn(FakeScreenCastPortal& fake, bool withFallback) {
+    tokenPath_ = QDir::home().filePath(QStringLiteral("fake-portal-token")).toStdString();
+    unlink(tokenPath_.c_str());
+    PortalScreenSource::Options options;
+    options.BusAddress = fake.Address();
+    options.TokenPath = tokenPath_;
+    if (withFallback) {
+      xserver_ = std::make_unique<test::XvfbServer>(320, 200, 24);
+      const std::string display = xserver_->DisplayName();
+      options.Fallback = [display] { return std::make_unique<X11ScreenSource>(display.c_str()); };
+    }
+    return std::make_unique<PortalScreenSource>(std::move(options));
+  }
+
+  std::string tokenPath_;
+  std::unique_ptr<test::XvfbServer> xserver_;
+};
+
+TEST_F(FakePortalTest, AStreamWithoutItsSizeIsReadAtTheFramesOwnSize) {
+  MutterMonitorCast cast(QDBusConnection::sessionBus());
+  FakeScreenCastPortal fake({cast.Node(), 0, 0});
+  Paint("203040 0,0,1,1=ff0000 1279,719,1,1=ffffff 600,300,80,80=fedcba");
+  auto source = StartOn(fake, false);
+  ASSERT_TRUE(WaitFor([&] { return source->CurrentState() == PortalScreenSource::State::Streaming; }, 10000));
+  ExpectReadout(*source, 640, 340, Bgr(0xfedcba));
+  ExpectReadout(*source, 0, 0, Bgr(0xff0000));
+  ExpectReadout(*source, 1279, 719, Bgr(0xffffff));
+  ExpectReadout(*source, 100, 600, Bgr(0x203040));
+}
+
+TEST_F(FakePortalTest, ARefusalAfterTheTokenSaysSoAndFallsBack) {
+  MutterMonitorCast cast(QDBusConnection::sessionBus());
+  FakeScreenCastPortal::Script script{cast.Node(), Width, Height};
+  script.RefuseFromSession = 2;
+  FakeScreenCastPortal fake(script);
+  auto source = StartOn(fake, true);
+  ASSERT_TRUE(WaitFor([&] { return source->CurrentState() == PortalScreenSource::State::Streaming; }, 10000));
+
+  testing::internal::CaptureStderr();
+  fake.CloseNewestSession();
+  const bool fellBack = WaitFor([&] { return source->CurrentState() == PortalScreenSource::State::FellBack; }, 10000);
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(fellBack) << said;
+  const auto lines = Lines(said);
+  ASSERT_EQ(lines.size(), 2u) << said;
+  EXPECT_TRUE(Has(lines[0], "stopped sharing") && Has(lines[0], "again")) << lines[0];
+  EXPECT_TRUE(Has(lines[1], "refused") && Has(lines[1], "X11")) << lines[1];
+  // The new session offered the token the first one left.
+  EXPECT_EQ(fake.TokensOffered(), (QStringList{QString(), QStringLiteral("fake-token-1")}));
+  EXPECT_EQ(fake.Sessions(), 2);
+  EXPECT_EQ(ReadScreenPixel(*source).Color, 0);  // the fallback's black screen
+}
+
+TEST_F(FakePortalTest, ASessionClosedAtOnceIsTriedOnceMoreThenGivenUp) {
+  FakeScreenCastPortal::Script script;
+  script.CloseAtOnce = true;
+  FakeScreenCastPortal fake(script);
+  testing::internal::CaptureStderr();
+  auto source = StartOn(fake, false);
+  const bool failed = WaitFor([&] { return source->CurrentState() == PortalScreenSource::State::Failed; }, 10000);
+  Pump(500);  // and no further try comes
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(failed) << said;
+  EXPECT_EQ(fake.Sessions(), 2);
+  const auto lines = Lines(said);
+  ASSERT_EQ(lines.size(), 2u) << said;
+  EXPECT_TRUE(Has(lines[0], "again")) << lines[0];
+  EXPECT_TRUE(Has(lines[1], "stopped")) << lines[1];
+  EXPECT_THROW(ReadScreenPixel(*source), ScreenReadError);
+}
+
+// How sharing ends on the real desktop: the desktop closes the session; PipeWire goes away and
+// comes back. Runs on a session of its own (see tests/CMakeLists.txt): PipeWire does not come
+// back as the session started it. (When PipeWire stays away, the desktop's portal answers the
+// new session with its dialog, as the token no longer restores anything.)
+class PortalEndingTest : public PortalScreenSourceTest {
+ protected:
+  static void TearDownTestSuite() {
+    source_.reset();
+    for (auto* process : {&wireplumber_, &pipewire_}) {
+      if (!*process) continue;
+      (*process)->terminate();
+      (*process)->waitForFinished(5000);
+      process->reset();
+    }
+    PortalScreenSourceTest::TearDownTestSuite();
+  }
+
+  // Waits until the process is gone (a zombie counts as gone).
+  static bool Gone(pid_t pid) {
+    return WaitFor([pid] {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string pidText, name, state;
+      return !(stat >> pidText >> name >> state) || state == "Z";
+    }, 10000);
+  }
+
+  static bool PipeWireAnswers() {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s/pipewire-0", std::getenv("XDG_RUNTIME_DIR"));
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return answered;
+  }
+
+  // Kills PipeWire and WirePlumber, without running the event loop: the source learns of it
+  // once the test next waits.
+  static void KillPipeWire() {
+    const auto pidOf = [](std::unique_ptr<QProcess>& restarted, const char* variable) -> pid_t {
+      if (restarted) return static_cast<pid_t>(restarted->processId());
+      const char* text = std::getenv(variable);
+      return text ? static_cast<pid_t>(std::atoi(text)) : 0;
+    };
+    const pid_t pipewire = pidOf(pipewire_, "GNOME_SESSION_PIPEWIRE_PID");
+    const pid_t wireplumber = pidOf(wireplumber_, "GNOME_SESSION_WIREPLUMBER_PID");
+    ASSERT_GT(pipewire, 0);
+    ASSERT_GT(wireplumber, 0);
+    kill(pipewire, SIGKILL);
+    kill(wireplumber, SIGTERM);
+    ASSERT_TRUE(Gone(pipewire) && Gone(wireplumber));
+  }
+
+  static void StartPipeWire() {
+    for (auto* process : {&pipewire_, &wireplumber_}) {
+      *process = std::make_unique<QProcess>();
+      (*process)->setStandardOutputFile(QProcess::nullDevice());
+      (*process)->setStandardErrorFile(QProcess::nullDevice());
+      (*process)->start(process == &pipewire_ ? QStringLiteral("pipewire") : QStringLiteral("wireplumber"), {});
+      ASSERT_TRUE((*process)->waitForStarted(5000));
+      if (process == &pipewire_) {
+        ASSERT_TRUE(test::WaitFor([] { return PipeWireAnswers(); }, 10000)) << "PipeWire did not come back";
+      }
+    }
+  }
+
+  // What the desktop does when sharing is stopped there: the portal backend closes every
+  // session this process holds.
+  static void CloseSessionsFromTheDesktop() {
+    const QString backend = QStringLiteral("org.freedesktop.impl.portal.desktop.gnome");
+    QString sender = QDBusConnection::sessionBus().baseService().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    const QString folder = QStringLiteral("/org/freedesktop/portal/desktop/session/") + sender;
+    const QDBusMessage listing = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        backend, folder, QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
+    const QString xml = listing.arguments().value(0).toString();
+    static const QRegularExpression node(QStringLiteral("<node name=\"([^\"]+)\""));
+    int closed = 0;
+    for (auto match = node.globalMatch(xml); match.hasNext();) {
+      const QDBusMessage reply = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+          backend, folder + QLatin1Char('/') + match.next().captured(1), QStringLiteral("org.freedesktop.impl.portal.Session"),
+          QStringLiteral("Close")));
+      closed += reply.type() == QDBusMessage::ReplyMessage;
+    }
+    ASSERT_GT(closed, 0) << "no session to close under " << folder.toStdString() << ": " << xml.toStdString();
+  }
+
+  static std::unique_ptr<QProcess> pipewire_, wireplumber_;
+};
+
+std::unique_ptr<QProcess> PortalEndingTest::pipewire_, PortalEndingTest::wireplumber_;
+
+TEST_F(PortalEndingTest, TheDesktopClosingTheSessionIsSaidAndSharingResumesWithNoDialog) {
+  unlink(RestoreTokenPath().c_str());
+  Paint("203040");
+  source_ = StartSource();
+  ASSERT_TRUE(AnswerDialog(*source_, 1));
+  ExpectReadout(*source_, 100, 100, Bgr(0x203040));
+
+  testing::internal::CaptureStderr();
+  CloseSessionsFromTheDesktop();
+  const bool ended = WaitFor([] { return source_->CurrentState() != PortalScreenSource::State::Streaming; }, 10000);
+  bool dialogShown = false;
+  const bool resumed = WaitFor([&] {
+    dialogShown = dialogShown || desktop_->Dialog.Shown();
+    return source_->CurrentState() == PortalScreenSource::State::Streaming;
+  }, 10000);
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ended) << "the session stayed open";
+  ASSERT_TRUE(resumed) << said;
+  EXPECT_FALSE(dialogShown);
+  const auto lines = Lines(said);
+  ASSERT_EQ(lines.size(), 1u) << said;
+  EXPECT_TRUE(Has(lines[0], "again")) << lines[0];
+  Paint("5a6b7c");
+  ExpectReadout(*source_, 300, 200, Bgr(0x5a6b7c));
+}
+
+TEST_F(PortalEndingTest, PipeWireGoingAwayIsSaidAndSharingResumesOnceItIsBack) {
+  ASSERT_TRUE(source_ && source_->CurrentState() == PortalScreenSource::State::Streaming);
+  testing::internal::CaptureStderr();
+  KillPipeWire();
+  StartPipeWire();
+  Paint("c0ffee");
+  // (mutter's remote control went with PipeWire: the pointer stays where it was.)
+  const auto sample = ReadUntil(*source_, [](const ScreenSample& s) { return s.Color == Bgr(0xc0ffee); }, 20);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(sample && sample->Color == Bgr(0xc0ffee)) << "last read " << Describe(sample) << "; said " << said;
+  const auto lines = Lines(said);
+  ASSERT_EQ(lines.size(), 1u) << said;
+  EXPECT_TRUE(Has(lines[0], "PipeWire") && Has(lines[0], "again")) << lines[0];
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+// A field paints exactly what Qt's line edit paints: its panel drawn once and copied, its text
+// laid out once and drawn from there, against a plain QLineEdit set up as the fields were
+// before either (the application's style, Qt filling the background), in the same window.
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+
+namespace tintscope::test {
+namespace {
+
+std::unique_ptr<QLineEdit> PlainLike(const TEdit& field) {
+  auto plain = std::make_unique<QLineEdit>(field.parentWidget());
+  plain->setReadOnly(true);
+  plain->setTextMargins(0, 0, 0, 0);
+  plain->setFont(field.font());
+  plain->setBackgroundRole(QPalette::Window);
+  plain->setAutoFillBackground(true);
+  plain->setGeometry(field.geometry());
+  plain->show();
+  return plain;
+}
+
+TEST_F(WindowTest, FieldsPaintAsQtsLineEditDoes) {
+  form_->Timer1->SetEnabled(false);  // nothing else writes the fields meanwhile
+  struct Case {
+    const char* text;
+    bool focused;
+    int selectFrom, selectLength;  // no selection when selectLength is 0
+  };
+  const Case cases[] = {
+      {"0", false, 0, 0},          {"7", true, 0, 0},           {"128", false, 0, 0},
+      {"255", true, 0, 0},         {"1920", false, 0, 0},       {"-35", false, 0, 0},
+      {"$00BADCFE", false, 0, 0},  {"clFuchsia", true, 0, 0},   {"clWhite", false, 0, 0},
+      {"$FFFFFFFF", false, 0, 0},  {"", false, 0, 0},           {"", true, 0, 0},
+      {"255", true, 1, 2},         {"$00332211", true, 1, 4},   {"1234567890123", false, 0, 0},
+      {"1234567890123", true, 3, 5},
+  };
+  for (TEdit* field : {form_->Edit1, form_->Edit5, form_->Edit7}) {
+    const auto plain = PlainLike(*field);
+    for (const Case& c : cases) {
+      const auto shown = [&](QLineEdit& edit) {
+        edit.setText(c.text);
+        edit.setCursorPosition(0);
+        if (c.focused) {
+          edit.setFocus();
+          EXPECT_TRUE(QTest::qWaitFor([&] { return edit.hasFocus(); }, 1000));
+        } else {
+          form_->GroupBox1->setFocus();
+        }
+        if (c.selectLength > 0) edit.setSelection(c.selectFrom, c.selectLength);
+        return edit.grab().toImage();
+      };
+      const QImage expected = shown(*plain);
+      EXPECT_EQ(shown(*field), expected) << field->objectName().toStdString() << " \"" << c.text << "\""
+                                         << (c.focused ? " focused" : "") << (c.selectLength ? " selected" : "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tintscope::test

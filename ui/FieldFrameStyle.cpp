@@ -1,0 +1,88 @@
+#include "FieldFrameStyle.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleFactory>
+#include <QStyleOptionFrame>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace tintscope {
+
+namespace {
+
+// More looks than a field ever has (focus, an inactive window, a new palette); beyond it the
+// store starts again rather than grow.
+constexpr std::size_t MaxPanels = 32;
+
+bool Whole(qreal value) { return value == std::floor(value); }
+
+}  // namespace
+
+FieldFrameStyle::PanelKey FieldFrameStyle::KeyOf(const QStyleOptionFrame& option, const QColor& background,
+                                                  qreal pixelRatio) {
+  return PanelKey{static_cast<quint32>(option.state), option.rect.size(), pixelRatio, option.palette.cacheKey(),
+                  option.palette.currentColorGroup(), option.direction, option.lineWidth, option.midLineWidth,
+                  static_cast<quint32>(option.features), background.rgba()};
+}
+
+FieldFrameStyle* FieldFrameStyle::Instance() {
+  static QPointer<FieldFrameStyle> instance;
+  if (!instance) {
+    instance = new FieldFrameStyle;
+    instance->setParent(QCoreApplication::instance());
+  }
+  return instance;
+}
+
+FieldFrameStyle::FieldFrameStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+void FieldFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                    const QWidget* widget) const {
+  const auto* frame = element == PE_PanelLineEdit ? qstyleoption_cast<const QStyleOptionFrame*>(option) : nullptr;
+  if (!frame || !widget || !widget->testAttribute(Qt::WA_OpaquePaintEvent)) {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    return;
+  }
+  // A field paints opaquely: its panel starts with its own background, which Qt then need not
+  // fill first with a painter of its own. The copy is exact only where the panel covers the
+  // whole field with a plain colour and lands on whole device pixels.
+  const QBrush& background = widget->palette().brush(widget->backgroundRole());
+  const qreal pixelRatio = painter->device() ? painter->device()->devicePixelRatio() : 1;
+  const QTransform& device = painter->deviceTransform();
+  const bool copyable = background.style() == Qt::SolidPattern && frame->rect == widget->rect() && Whole(pixelRatio) &&
+                        device.type() <= QTransform::TxTranslate && Whole(device.dx()) && Whole(device.dy()) &&
+                        painter->opacity() == 1 && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+  if (!copyable) {
+    painter->fillRect(widget->rect(), background);
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    return;
+  }
+  const PanelKey key = KeyOf(*frame, background.color(), pixelRatio);
+  auto found = std::find_if(panels_.cbegin(), panels_.cend(), [&](const auto& panel) { return panel.first == key; });
+  if (found == panels_.cend()) {
+    if (panels_.size() >= MaxPanels) panels_.clear();
+    panels_.emplace_back(key, Panel(*frame, background, *widget, pixelRatio));
+    found = std::prev(panels_.cend());
+  }
+  painter->drawImage(frame->rect.topLeft(), found->second);
+}
+
+QImage FieldFrameStyle::Panel(const QStyleOptionFrame& option, const QBrush& background, const QWidget& field,
+                              qreal pixelRatio) const {
+  QImage image(option.rect.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(pixelRatio);
+  QPainter painter(&image);
+  const QRect area(QPoint(0, 0), option.rect.size());
+  painter.fillRect(area, background);
+  QStyleOptionFrame local(option);
+  local.rect = area;
+  QProxyStyle::drawPrimitive(PE_PanelLineEdit, &local, &painter, &field);
+  return image;
+}
+
+}  // namespace tintscope
