@@ -52,7 +52,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption interval(QStringLiteral("interval"), QStringLiteral("Milliseconds between --watch reads (10; hex: $64, 0x64)."),
                                     QStringLiteral("ms"));
   const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --print or --watch: each line a JSON object."));
-  parser.addOptions({help, version, print, watch, interval, json});
+  const QCommandLineOption loupe(QStringLiteral("loupe"), QStringLiteral("Opens the loupe beside the window at start."));
+  parser.addOptions({help, version, print, watch, interval, json, loupe});
   for (const QtOption& qt : QtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.Name));
     if (qt.TakesValue) option.setValueName(QStringLiteral("value"));
@@ -82,6 +83,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   if (parser.isSet(watch)) result.Do = CommandLine::Action::Watch;
   result.Json = parser.isSet(json);
   if (result.Json && result.Do == CommandLine::Action::Window) return Failed(QStringLiteral("--json needs --print or --watch"));
+  result.Loupe = parser.isSet(loupe);
+  if (result.Loupe && result.Do != CommandLine::Action::Window)
+    return Failed(QStringLiteral("--loupe is for the window, not --print or --watch"));
   if (parser.isSet(interval)) {
     if (result.Do != CommandLine::Action::Watch) return Failed(QStringLiteral("--interval needs --watch"));
     const QString text = parser.value(interval);

@@ -20,6 +20,7 @@ struct CommandLine {
   };
   Action Do = Action::Window;
   bool Json = false;             // lines as JSON objects
+  bool Loupe = false;            // the window opens with its loupe
   std::int32_t Interval = 10;    // ms between reads for Watch
   QString Text;
 };

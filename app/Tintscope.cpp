@@ -22,7 +22,7 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
   return arguments;
 }
 
-int RunWindow(int& argc, char* argv[]) {
+int RunWindow(int& argc, char* argv[], const tintscope::CommandLine& commandLine) {
   // Before Qt starts: a display it cannot use would make it abort or crash.
   if (const std::string problem = tintscope::WindowDisplayProblem(argc, argv); !problem.empty()) {
     std::fprintf(stderr, "tintscope: %s\n", problem.c_str());
@@ -47,6 +47,8 @@ int RunWindow(int& argc, char* argv[]) {
   tintscope::Form1 = &form;
   tintscope::MarkFixedSizeWindow(form.winId());  // winId() creates the native window
   form.show();
+  // After show(): the loupe places itself beside the main window's frame.
+  if (commandLine.Loupe) form.OpenLoupe();
   return QApplication::exec();
 }
 
@@ -79,5 +81,5 @@ int main(int argc, char* argv[]) {
     case Action::Window:
       break;
   }
-  return RunWindow(argc, argv);
+  return RunWindow(argc, argv, commandLine);
 }

@@ -1,5 +1,6 @@
 // One whole tick as the window's timer runs it: the pointer and the pixel read through the
-// X11 source, the readout built and shown into a display held in memory.
+// X11 source, the readout built and shown into a display held in memory; with the loupe
+// open, the square around the pointer too.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 namespace tintscope::bench {
 namespace {
 
+// state.range(0): 1 with the loupe open, which reads the square around the pointer in the tick.
 void BM_SampleTick(benchmark::State& state) {
   const BenchScreen& screen = SharedBenchScreen();
   X11ScreenSource source(screen.DisplayName.c_str());
@@ -20,7 +22,11 @@ void BM_SampleTick(benchmark::State& state) {
     return;
   }
   MemoryDisplay display;
-  for (auto _ : state) RunSampleTick(source, display);
+  ScreenRegion region;
+  ScreenRegion* loupe = state.range(0) ? &region : nullptr;
+  for (auto _ : state) RunSampleTick(source, display, loupe);
+  if (loupe && region.Pixels.at(ScreenRegion::Radius * ScreenRegion::Side + ScreenRegion::Radius) != screen.ExpectedColor)
+    state.SkipWithError("the loupe's centre is not the painted pixel under the pointer");
 
   // A tick that read the wrong thing would be measuring something else.
   const TPixelReadout expected = BuildReadout(ScreenSample{screen.Pointer, screen.ExpectedColor});
@@ -29,7 +35,7 @@ void BM_SampleTick(benchmark::State& state) {
     state.SkipWithError("the tick did not show the painted pixel under the pointer");
 }
 
-BENCHMARK(BM_SampleTick)->UseRealTime();
+BENCHMARK(BM_SampleTick)->ArgName("loupe")->Arg(0)->Arg(1)->UseRealTime();
 
 }  // namespace
 }  // namespace tintscope::bench

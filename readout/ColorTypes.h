@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tintscope {
 
@@ -23,6 +24,16 @@ struct ScreenSample {
   TPoint Position;
   TColor Color = 0;  // the value the pixel read returned, unchanged
   friend bool operator==(const ScreenSample&, const ScreenSample&) = default;
+};
+
+// A square of screen pixels centred on a point, row by row from its top-left corner, each the
+// value the pixel read gives for it (-1 for a point that cannot be read).
+struct ScreenRegion {
+  static constexpr std::int32_t Side = 15;
+  static constexpr std::int32_t Radius = Side / 2;
+  TPoint Centre;
+  std::vector<TColor> Pixels;  // Side * Side once read
+  friend bool operator==(const ScreenRegion&, const ScreenRegion&) = default;
 };
 
 // What one tick shows, in the order the display is written.

@@ -16,6 +16,14 @@ std::string Decimal(std::int32_t value) {
   return std::string(text, end);
 }
 
+// "$" and the 32 bits as eight upper-case hex digits, a negative value in two's complement.
+std::string DollarText(TColor color) {
+  std::string text(9, '$');
+  auto bits = static_cast<std::uint32_t>(color);
+  for (std::size_t i = 8; i > 0; --i, bits >>= 4) text[i] = "0123456789ABCDEF"[bits & 0xFu];
+  return text;
+}
+
 }  // namespace
 
 std::uint32_t ResolveColor(TColor color) {
@@ -26,11 +34,7 @@ std::uint32_t ResolveColor(TColor color) {
 std::string ColorText(TColor color) {
   for (const auto& row : StandardColorNames)
     if (row.Value == color) return std::string(row.Name);
-  // "$" and the 32 bits as eight upper-case hex digits, a negative value in two's complement.
-  std::string text(9, '$');
-  auto bits = static_cast<std::uint32_t>(color);
-  for (std::size_t i = 8; i > 0; --i, bits >>= 4) text[i] = "0123456789ABCDEF"[bits & 0xFu];
-  return text;
+  return DollarText(color);
 }
 
 TPixelReadout BuildReadout(const ScreenSample& sample) {
@@ -44,6 +48,21 @@ TPixelReadout BuildReadout(const ScreenSample& sample) {
   readout.YText = Decimal(sample.Position.Y);
   readout.HexText = ColorText(sample.Color);
   return readout;
+}
+
+TColorFormats FormatColor(TColor color) {
+  const std::uint32_t rgb = ResolveColor(color);
+  const std::uint32_t red = rgb & 0xFFu, green = (rgb >> 8) & 0xFFu, blue = (rgb >> 16) & 0xFFu;
+  TColorFormats formats;
+  formats.Hash = "#";
+  for (const std::uint32_t channel : {red, green, blue}) {
+    formats.Hash += "0123456789ABCDEF"[channel >> 4];
+    formats.Hash += "0123456789ABCDEF"[channel & 0xFu];
+  }
+  formats.RgbFunction = "rgb(" + Decimal(static_cast<std::int32_t>(red)) + ", " + Decimal(static_cast<std::int32_t>(green)) +
+                        ", " + Decimal(static_cast<std::int32_t>(blue)) + ")";
+  formats.Dollar = DollarText(color);
+  return formats;
 }
 
 }  // namespace tintscope

@@ -1,5 +1,9 @@
 #include "ReadScreenPixel.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace tintscope {
 
 namespace {
@@ -16,18 +20,44 @@ class DesktopContextGuard {
   DesktopContext context_;
 };
 
+DesktopContext TakeContext(ScreenSource& source) {
+  const DesktopContext context = source.GetDesktopContext();
+  if (context == 0) throw ScreenReadError("no desktop drawing context");
+  return context;
+}
+
+ScreenRegion ReadRegion(ScreenSource& source, DesktopContext context, TPoint centre) {
+  ScreenRegion region;
+  region.Centre = centre;
+  region.Pixels.assign(ScreenRegion::Side * ScreenRegion::Side, -1);
+  // A corner below the coordinates' range is held at its end (all of it lies off the screen
+  // then); the sources clip what lies off the screen.
+  const auto corner = [](std::int32_t c) {
+    const std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{c} - ScreenRegion::Radius, low));
+  };
+  source.GetPixels(context, corner(centre.X), corner(centre.Y), ScreenRegion::Side, ScreenRegion::Side, region.Pixels);
+  return region;
+}
+
 }  // namespace
 
-ScreenSample ReadScreenPixel(ScreenSource& source) {
+ScreenSample ReadScreenPixel(ScreenSource& source, ScreenRegion* around) {
   ScreenSample sample;
   TPoint position;
   if (source.GetCursorPos(position)) sample.Position = position;
 
-  const DesktopContext context = source.GetDesktopContext();
-  if (context == 0) throw ScreenReadError("no desktop drawing context");
+  const DesktopContext context = TakeContext(source);
   const DesktopContextGuard guard(source, context);
   sample.Color = source.GetPixel(context, sample.Position.X, sample.Position.Y);
+  if (around) *around = ReadRegion(source, context, sample.Position);
   return sample;
+}
+
+ScreenRegion ReadScreenRegion(ScreenSource& source, TPoint centre) {
+  const DesktopContext context = TakeContext(source);
+  const DesktopContextGuard guard(source, context);
+  return ReadRegion(source, context, centre);
 }
 
 }  // namespace tintscope

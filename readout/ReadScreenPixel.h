@@ -16,6 +16,11 @@ class ScreenReadError : public std::runtime_error {
 // The cursor position and the pixel under it. The position stays (0, 0) when the source
 // cannot tell it. Throws ScreenReadError when the source gives no context. The context is
 // released on every path, also when the pixel read throws.
-ScreenSample ReadScreenPixel(ScreenSource& source);
+// With around, also the square of pixels centred on that position, through the same context
+// (one more request); around is written only when the whole read succeeds.
+ScreenSample ReadScreenPixel(ScreenSource& source, ScreenRegion* around = nullptr);
+
+// The square of pixels centred on centre, through a context of its own; as above on failure.
+ScreenRegion ReadScreenRegion(ScreenSource& source, TPoint centre);
 
 }  // namespace tintscope

@@ -5,8 +5,10 @@
 
 namespace tintscope {
 
-void RunSampleTick(ScreenSource& source, ReadoutDisplay& display) {
-  ShowReadout(BuildReadout(ReadScreenPixel(source)), display);
+ScreenSample RunSampleTick(ScreenSource& source, ReadoutDisplay& display, ScreenRegion* around) {
+  const ScreenSample sample = ReadScreenPixel(source, around);
+  ShowReadout(BuildReadout(sample), display);
+  return sample;
 }
 
 }  // namespace tintscope

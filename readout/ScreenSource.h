@@ -1,7 +1,9 @@
 #pragma once
-// What a platform offers for reading the screen: the four steps of one read.
+// What a platform offers for reading the screen: the four steps of one read, and the read of
+// a small rectangle beside the pixel's.
 
 #include <cstdint>
+#include <span>
 
 #include "ColorTypes.h"
 
@@ -25,6 +27,11 @@ class ScreenSource {
   virtual DesktopContext GetDesktopContext() = 0;
   // The pixel at (x, y) as 0x00BBGGRR, or -1 (0xFFFFFFFF) when the point cannot be read.
   virtual TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) = 0;
+  // The pixels of the width x height rectangle at (left, top), row by row into pixels (which
+  // holds width * height), in one request to the screen; each exactly as GetPixel gives it,
+  // -1 where the point cannot be read (off the screen, or the whole read failing).
+  virtual void GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width,
+                         std::int32_t height, std::span<TColor> pixels) = 0;
   // Gives the context back; called once for every context obtained.
   virtual void ReleaseDesktopContext(DesktopContext context) = 0;
   // A source that is ready from the start and never lost keeps this answer.

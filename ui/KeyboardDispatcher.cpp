@@ -1,6 +1,7 @@
 #include "KeyboardDispatcher.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -57,6 +58,10 @@ KeyboardDispatcher::Action KeyboardDispatcher::ActionFor(const QKeyEvent& key) c
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
       return (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier && !TabOrder.empty() ? Action::Tab : Action::None;
+    case Qt::Key_Menu:
+      return modifiers == Qt::NoModifier ? Action::ContextMenu : Action::None;
+    case Qt::Key_F10:
+      return modifiers == Qt::ShiftModifier ? Action::ContextMenu : Action::None;
     default:
       break;
   }
@@ -94,6 +99,14 @@ void KeyboardDispatcher::Perform(Action action, const QKeyEvent& key) {
       } else if (auto* label = dynamic_cast<TLabel*>(control); label && label->FocusControl()) {
         label->FocusControl()->setFocus(Qt::ShortcutFocusReason);
       }
+      break;
+    }
+    case Action::ContextMenu: {
+      QWidget* focused = QApplication::focusWidget();
+      if (!focused) break;
+      const QPoint centre = focused->rect().center();
+      QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, focused->mapToGlobal(centre), key.modifiers());
+      QApplication::sendEvent(focused, &menu);
       break;
     }
     case Action::None:

@@ -7,6 +7,8 @@
 //   first whose letter matches takes the key: a button is clicked, a label focuses its
 //   control (or nothing, when it has none).
 // - Tab and Shift+Tab move through the given order, wrapping round.
+// - The Menu key and Shift+F10 open the focused control's context menu (a control without one
+//   passes it to the window's).
 
 #include <QObject>
 #include <QPushButton>
@@ -32,7 +34,7 @@ class KeyboardDispatcher : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  enum class Action { None, Click, Cancel, Accelerator, Tab };
+  enum class Action { None, Click, Cancel, Accelerator, Tab, ContextMenu };
   Action ActionFor(const QKeyEvent& key) const;
   void Perform(Action action, const QKeyEvent& key);
   QWidget* AcceleratorFor(QChar letter) const;

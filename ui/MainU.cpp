@@ -1,5 +1,11 @@
 #include "MainU.h"
 
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+
 #include "AboutInfo.h"
 #include "AccessibleRoles.h"
 #include "ErrorHook.h"
@@ -7,11 +13,14 @@
 #include "KeyboardDispatcher.h"
 #include "MessageDialog.h"
 #include "ParseInterval.h"
+#include "PixelReadout.h"
+#include "ReadScreenPixel.h"
 #include "SampleTick.h"
 #include "TButton.h"
 #include "TEdit.h"
 #include "TGroupBox.h"
 #include "TLabel.h"
+#include "TLoupe.h"
 #include "TShape.h"
 #include "TTimer.h"
 
@@ -38,6 +47,14 @@ T* Place(const char* name, QWidget* parent, int left, int top, int width, int he
   control->setObjectName(name);
   control->setGeometry(left, top, width, height);
   return control;
+}
+
+// Puts text on the clipboard, and where there is one (X11) on the primary selection too, so a
+// middle click pastes it as well.
+void CopyText(const QString& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(text, QClipboard::Clipboard);
+  if (clipboard->supportsSelection()) clipboard->setText(text, QClipboard::Selection);
 }
 
 }  // namespace
@@ -131,7 +148,62 @@ void TForm1::FormCreate(QObject*) {
   Timer1Timer(this);
 }
 
-void TForm1::Timer1Timer(QObject*) { RunSampleTick(screen_, *this); }
+void TForm1::Timer1Timer(QObject*) {
+  // The loupe's pixels come in the same tick, through the same context; with the loupe closed
+  // the tick reads nothing more.
+  const bool loupeOpen = loupe_ && loupe_->isVisible();
+  shownPosition_ = RunSampleTick(screen_, *this, loupeOpen ? &loupeRegion_ : nullptr).Position;
+  if (loupeOpen) loupe_->ShowRegion(loupeRegion_);
+}
+
+void TForm1::OpenLoupe() {
+  if (!loupe_) loupe_ = new TLoupe(this);
+  if (loupe_->isVisible()) return;
+  // Paused or not, it opens on the pixels around the position shown; a failed read leaves
+  // it as it was, and the next tick fills it.
+  RunHandler([this] {
+    loupeRegion_ = ReadScreenRegion(screen_, shownPosition_);
+    loupe_->ShowRegion(loupeRegion_);
+  });
+  loupe_->Open();
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+  // The values shown as the menu opens: ticks go on while it is open.
+  const TColorFormats formats = FormatColor(Shape1->BrushColor());
+  QStringList fields;
+  for (const TEdit* field : {Edit1, Edit2, Edit3, Edit5, Edit6, Edit7}) fields << field->text();
+  const QString all = fields.join(u' ');
+
+  // Until a first good tick there is no colour to copy (the swatch's white is no reading).
+  const bool shown = !Edit7->text().isEmpty();
+
+  QMenu menu(this);
+  menu.setObjectName("CopyMenu");
+  const auto copyItem = [&menu, shown](const QString& caption, const QString& text) {
+    menu.addAction(caption, [text] { CopyText(text); })->setEnabled(shown);
+  };
+  for (const std::string& text : {formats.Hash, formats.RgbFunction, formats.Dollar})
+    copyItem(QStringLiteral("Copy ") + QString::fromStdString(text), QString::fromStdString(text));
+  copyItem(QStringLiteral("Copy all"), all);
+  menu.addSeparator();
+  QAction* loupeItem = menu.addAction(QStringLiteral("Loupe"));
+  loupeItem->setCheckable(true);
+  loupeItem->setChecked(loupe_ && loupe_->isVisible());
+  connect(loupeItem, &QAction::toggled, this, [this](bool open) {
+    if (open)
+      OpenLoupe();
+    else if (loupe_)
+      loupe_->close();
+  });
+  menu.exec(event->globalPos());
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // The program ends with its main window, the loupe with it.
+  if (loupe_) loupe_->close();
+  QWidget::closeEvent(event);
+}
 
 void TForm1::Button1Click(QObject*) { close(); }
 

@@ -14,6 +14,7 @@ class TButton;
 class TEdit;
 class TGroupBox;
 class TLabel;
+class TLoupe;
 class TShape;
 class TTimer;
 
@@ -54,6 +55,17 @@ class TForm1 : public QWidget, private ReadoutDisplay {
   void Button2Click(QObject* Sender);
   void Button3Click(QObject* Sender);
 
+  // Opens the loupe beside the window (as its menu's Loupe item does); it shows the pixels
+  // around the position shown and follows the ticks from then on.
+  void OpenLoupe();
+  // The loupe window, once it has been opened; null before.
+  TLoupe* Loupe() const { return loupe_; }
+
+ protected:
+  // The copy menu, anywhere outside the six fields (they keep their edit menus).
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void CreateComponents();
   void BindHandlers();
@@ -67,6 +79,9 @@ class TForm1 : public QWidget, private ReadoutDisplay {
 
   ScreenSource& screen_;
   KeyboardDispatcher* keyboard_ = nullptr;
+  TLoupe* loupe_ = nullptr;
+  ScreenRegion loupeRegion_;  // what the ticks read for the loupe while it is open
+  TPoint shownPosition_;       // the position the last good tick showed
 };
 
 // The main window, while it exists.

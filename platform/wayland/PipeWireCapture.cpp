@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "PixelFormat.h"
 #include "VideoPixelFormat.h"
@@ -332,6 +334,18 @@ TColor PipeWireCapture::PixelAt(std::int32_t x, std::int32_t y) const {
   for (const auto& s : streams_)
     if (const auto color = s->PixelAt(x, y)) return *color;
   return -1;
+}
+
+void PipeWireCapture::PixelsAt(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                               std::span<TColor> pixels) const {
+  for (std::int32_t row = 0; row < height; ++row)
+    for (std::int32_t column = 0; column < width; ++column) {
+      // Coordinates past the ends of the range lie off every monitor.
+      const std::int64_t x = std::int64_t{left} + column, y = std::int64_t{top} + row;
+      const bool inRange = x <= std::numeric_limits<std::int32_t>::max() && y <= std::numeric_limits<std::int32_t>::max();
+      pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)] =
+          inRange ? PixelAt(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)) : TColor{-1};
+    }
 }
 
 }  // namespace tintscope

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ class PipeWireCapture {
   void Unlock();
   // Between Lock() and Unlock(): the pixel at (x, y) as 0x00BBGGRR, -1 outside every frame.
   TColor PixelAt(std::int32_t x, std::int32_t y) const;
+  // Between Lock() and Unlock(): the width x height rectangle at (left, top), row by row, each
+  // pixel as PixelAt gives it, all from the same held frames.
+  void PixelsAt(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                std::span<TColor> pixels) const;
 
   struct Stream;  // one PipeWire stream and what it holds; public for PipeWire's C callbacks
 

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "PipeWireCapture.h"
@@ -133,6 +134,16 @@ TColor PortalScreenSource::GetPixel(DesktopContext context, std::int32_t x, std:
   if (fallback_) return fallback_->GetPixel(context, x, y);
   if (!capture_ || context != reinterpret_cast<DesktopContext>(capture_.get())) return -1;
   return capture_->PixelAt(x, y);
+}
+
+void PortalScreenSource::GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width,
+                                   std::int32_t height, std::span<TColor> pixels) {
+  if (fallback_) return fallback_->GetPixels(context, left, top, width, height, pixels);
+  if (!capture_ || context != reinterpret_cast<DesktopContext>(capture_.get())) {
+    std::fill(pixels.begin(), pixels.end(), TColor{-1});
+    return;
+  }
+  capture_->PixelsAt(left, top, width, height, pixels);
 }
 
 void PortalScreenSource::ReleaseDesktopContext(DesktopContext context) {

@@ -47,6 +47,8 @@ class PortalScreenSource final : public ScreenSource {
   bool GetCursorPos(TPoint& position) override;
   DesktopContext GetDesktopContext() override;
   TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) override;
+  void GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                 std::span<TColor> pixels) override;
   void ReleaseDesktopContext(DesktopContext context) override;
   // Starting until the portal has answered and the streams carry a frame and the cursor (also
   // while a new session replaces one that ended); Lost when sharing failed with nowhere to fall

@@ -1,6 +1,7 @@
 #pragma once
 // The screen read on Windows, with the desktop's own calls: GetCursorPos for the cursor,
-// GetWindowDC of the desktop window for the context, GetPixel, and ReleaseDC to give it back.
+// GetWindowDC of the desktop window for the context, GetPixel, and ReleaseDC to give it back;
+// a rectangle with one BitBlt into a memory context and GetDIBits.
 
 #include "ScreenSource.h"
 
@@ -13,6 +14,8 @@ class Win32ScreenSource final : public ScreenSource {
   bool GetCursorPos(TPoint& position) override;
   DesktopContext GetDesktopContext() override;
   TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) override;
+  void GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                 std::span<TColor> pixels) override;
   void ReleaseDesktopContext(DesktopContext context) override;
 
  private:

@@ -1,10 +1,10 @@
 #include "X11ScreenSource.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace tintscope {
 
@@ -32,7 +32,8 @@ X11ScreenSource::X11ScreenSource(const char* displayName) {
 
   const xcb_setup_t* setup = xcb_get_setup(connection_);
   for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens))
-    screens_.push_back({screens.data->root, X11ScreenFormat::Of(setup, screens.data)});
+    screens_.push_back({screens.data->root, X11ScreenFormat::Of(setup, screens.data), screens.data->width_in_pixels,
+                        screens.data->height_in_pixels});
   if (screenNumber < 0 || static_cast<std::size_t>(screenNumber) >= screens_.size()) return;
   const Screen& home = screens_[static_cast<std::size_t>(screenNumber)];
   if (!home.Format) return;
@@ -61,27 +62,66 @@ bool X11ScreenSource::GetCursorPos(TPoint& position) {
 
 DesktopContext X11ScreenSource::GetDesktopContext() { return Connected() ? pointerRoot_ : 0; }
 
-const X11ScreenSource::Screen* X11ScreenSource::ScreenOf(DesktopContext context) const {
+const X11ScreenSource::Screen* X11ScreenSource::ReadableScreenOf(DesktopContext context) const {
   const auto found = std::find_if(screens_.begin(), screens_.end(), [&](const Screen& s) { return s.Root == context; });
-  return found == screens_.end() ? nullptr : &*found;
+  return found == screens_.end() || !found->Format || !Connected() ? nullptr : &*found;
 }
 
-TColor X11ScreenSource::GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) {
-  const Screen* screen = ScreenOf(context);
-  if (!screen || !screen->Format || !Connected() || !FitsRequest(x) || !FitsRequest(y)) return Unreadable;
-  const X11ScreenFormat& format = *screen->Format;
+bool X11ScreenSource::ReadImage(const Screen& screen, std::int32_t x, std::int32_t y, std::int32_t width,
+                                std::int32_t height, std::span<TColor> pixels, std::size_t stride) {
+  if (!FitsRequest(x) || !FitsRequest(y)) return false;
   xcb_generic_error_t* error = nullptr;
   XcbPtr<xcb_get_image_reply_t> reply(xcb_get_image_reply(
       connection_,
-      xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->Root, static_cast<std::int16_t>(x),
-                    static_cast<std::int16_t>(y), 1, 1, ~0u),
+      xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen.Root, static_cast<std::int16_t>(x),
+                    static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                    ~0u),
       &error));
   XcbPtr<xcb_generic_error_t> errorGuard(error);
-  if (!reply) return Unreadable;
-  if (static_cast<unsigned>(xcb_get_image_data_length(reply.get())) * 8 < format.Layout().BitsPerPixel) return Unreadable;
-  const std::array<std::uint32_t, 1> pixel{PixelValue(format.Layout(), xcb_get_image_data(reply.get()))};
-  std::array<TColor, 1> color{Unreadable};
-  return format.ToColors(connection_, pixel, color) ? color[0] : Unreadable;
+  if (!reply) return false;
+
+  // Rows are padded to the server's scanline unit; the reply holds exactly height of them.
+  const PixelFormat& layout = screen.Format->Layout();
+  const std::size_t columns = static_cast<std::size_t>(width), rows = static_cast<std::size_t>(height);
+  const std::size_t bytes = layout.BitsPerPixel / 8;
+  const std::size_t rowBytes = static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) / rows;
+  if (rowBytes < bytes * columns) return false;
+  const std::uint8_t* data = xcb_get_image_data(reply.get());
+  std::vector<std::uint32_t> values(columns * rows);
+  for (std::size_t row = 0; row < rows; ++row)
+    for (std::size_t column = 0; column < columns; ++column)
+      values[row * columns + column] = PixelValue(layout, data + row * rowBytes + column * bytes);
+
+  // One conversion for every read, a pixel's or a rectangle's, so the same screen pixel always
+  // reads the same.
+  std::vector<TColor> colors(values.size(), Unreadable);
+  if (!screen.Format->ToColors(connection_, values, colors)) return false;
+  for (std::size_t row = 0; row < rows; ++row)
+    std::copy_n(colors.begin() + static_cast<std::ptrdiff_t>(row * columns), columns,
+                pixels.begin() + static_cast<std::ptrdiff_t>(row * stride));
+  return true;
+}
+
+TColor X11ScreenSource::GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) {
+  TColor color = Unreadable;
+  if (const Screen* screen = ReadableScreenOf(context)) ReadImage(*screen, x, y, 1, 1, std::span(&color, 1), 1);
+  return color;
+}
+
+void X11ScreenSource::GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width,
+                                std::int32_t height, std::span<TColor> pixels) {
+  std::fill(pixels.begin(), pixels.end(), Unreadable);
+  const Screen* screen = ReadableScreenOf(context);
+  if (!screen) return;
+  // The server refuses an image that reaches past the root window: only the part on the
+  // screen is asked for, and the rest stays unreadable.
+  const std::int64_t x0 = std::max<std::int64_t>(left, 0), y0 = std::max<std::int64_t>(top, 0);
+  const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{left} + width, screen->Width);
+  const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{top} + height, screen->Height);
+  if (x0 >= x1 || y0 >= y1) return;
+  const auto offset = static_cast<std::size_t>((y0 - top) * width + (x0 - left));
+  ReadImage(*screen, static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1 - x0),
+            static_cast<std::int32_t>(y1 - y0), pixels.subspan(offset), static_cast<std::size_t>(width));
 }
 
 void X11ScreenSource::ReleaseDesktopContext(DesktopContext) {

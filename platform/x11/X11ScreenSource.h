@@ -1,6 +1,6 @@
 #pragma once
 // The screen read on X11, through xcb: the pointer from the root window, one 1x1 image for
-// the pixel. It keeps its own connection so it works with or without a toolkit.
+// the pixel, one image of the part on the screen for a rectangle. It keeps its own connection so it works with or without a toolkit.
 // A server with several screens (each its own root window, not one desktop joined by
 // Xinerama) is read on the screen the pointer is on, with that screen's own visual.
 
@@ -25,6 +25,8 @@ class X11ScreenSource final : public ScreenSource {
   DesktopContext GetDesktopContext() override;
   // Reads the root window that context names, with its screen's format.
   TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) override;
+  void GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                 std::span<TColor> pixels) override;
   void ReleaseDesktopContext(DesktopContext context) override;
   // Ready while connected; a connection that failed or broke is lost for good.
   SourceReadiness Readiness() const override;
@@ -36,8 +38,16 @@ class X11ScreenSource final : public ScreenSource {
   struct Screen {
     std::uint32_t Root = 0;
     std::optional<X11ScreenFormat> Format;  // nothing when its pixels cannot be read
+    std::int32_t Width = 0;                 // the root window's size at connection
+    std::int32_t Height = 0;
   };
-  const Screen* ScreenOf(DesktopContext context) const;
+  // The readable screen that context names, or null.
+  const Screen* ReadableScreenOf(DesktopContext context) const;
+  // One get_image of the width x height rectangle at (x, y) of screen's root, converted with
+  // its format into pixels, whose rows lie stride apart. False (nothing written) when the
+  // server gives no image or no colours.
+  bool ReadImage(const Screen& screen, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 std::span<TColor> pixels, std::size_t stride);
 
   xcb_connection_t* connection_ = nullptr;
   std::vector<Screen> screens_;

@@ -255,6 +255,7 @@ TEST_F(CommandLineTest, HelpVersionAndMistakesNeedNoDisplay) {
       {{"--print", "--watch"}, 2, "", "--print and --watch exclude each other; try --help\n"},
       {{"--json"}, 2, "", "--json needs --print or --watch; try --help\n"},
       {{"--print", "--interval", "5"}, 2, "", "--interval needs --watch; try --help\n"},
+      {{"--watch", "--loupe"}, 2, "", "--loupe is for the window, not --print or --watch; try --help\n"},
       {{"--print"}, 1, "", "tintscope: cannot read the screen: no display to read from\n"},
       {{"--watch"}, 1, "", "tintscope: cannot read the screen: no display to read from\n"},
   };

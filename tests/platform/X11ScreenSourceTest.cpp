@@ -7,6 +7,7 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -86,6 +87,54 @@ TEST_P(X11ScreenSourceTest, OutsideTheRootReadsFFFFFFFFAndTheConnectionStaysUsab
   EXPECT_EQ(ReadAt(5, 5).Color, 0x000000FF);
 }
 
+// The square read in one image agrees with the pixel read point by point (the same conversion),
+// on the screen and off it, where both read unreadable; near the corners the image is clipped.
+TEST_P(X11ScreenSourceTest, TheSquareAgreesWithThePixelReadOnAndOffTheScreen) {
+  const auto colourAt = [](int x, int y) {
+    return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x * 37), static_cast<std::uint8_t>(y * 53),
+                                       static_cast<std::uint8_t>((x + y) * 11)};
+  };
+  const auto paint = [&](int left, int top, int width, int height) {
+    for (int y = top; y < top + height; ++y)
+      for (int x = left; x < left + width; ++x) {
+        const auto c = colourAt(x, y);
+        screen_->Fill(x, y, 1, 1, c[0], c[1], c[2]);
+      }
+  };
+  paint(93, 43, 15, 15);
+  paint(0, 0, 8, 8);
+  paint(312, 192, 8, 8);
+
+  const DesktopContext context = source_->GetDesktopContext();
+  ASSERT_NE(context, 0u);
+  for (const TPoint centre : {TPoint{100, 50}, TPoint{0, 0}, TPoint{319, 199}, TPoint{-7, 100}, TPoint{326, 50},
+                              TPoint{-5000, -5000}, TPoint{32767, 100}}) {
+    std::array<TColor, 225> square{};
+    source_->GetPixels(context, centre.X - 7, centre.Y - 7, 15, 15, square);
+    for (int row = 0; row < 15; ++row)
+      for (int column = 0; column < 15; ++column) {
+        const int x = centre.X - 7 + column, y = centre.Y - 7 + row;
+        const TColor pixel = source_->GetPixel(context, x, y);
+        ASSERT_EQ(square[static_cast<std::size_t>(row * 15 + column)], pixel) << "at " << x << "," << y;
+        const bool inside = x >= 0 && y >= 0 && x < 320 && y < 200;
+        EXPECT_EQ(pixel == -1, !inside) << "at " << x << "," << y;
+      }
+    if (GetParam() == 24 && centre.X >= 0 && centre.X < 320 && centre.Y >= 0 && centre.Y < 200) {
+      const auto c = colourAt(centre.X, centre.Y);
+      EXPECT_EQ(square[7 * 15 + 7], c[0] | (c[1] << 8) | (c[2] << 16)) << "the centre of " << centre.X << "," << centre.Y;
+    }
+  }
+  source_->ReleaseDesktopContext(context);
+
+  // Through the tick's read: the square comes with the pixel, its centre the same value.
+  ScreenRegion region;
+  screen_->MovePointer(101, 52);
+  const ScreenSample sample = ReadScreenPixel(*source_, &region);
+  EXPECT_EQ(region.Centre, (TPoint{101, 52}));
+  EXPECT_EQ(region.Pixels.at(7 * 15 + 7), sample.Color);
+  EXPECT_TRUE(source_->Connected());
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, X11ScreenSourceTest, testing::Values(24, 16),
                          [](const testing::TestParamInfo<int>& info) { return "Depth" + std::to_string(info.param); });
 
@@ -109,9 +158,14 @@ TEST_P(X11IndexedVisualTest, ReadsTheColourTheColormapHolds) {
       EXPECT_EQ(*held, c) << "a writable colormap holds it exactly";
     }
     screen.MovePointer(i * 10 + 1, 6);
-    const ScreenSample sample = ReadScreenPixel(source);
+    ScreenRegion region;
+    const ScreenSample sample = ReadScreenPixel(source, &region);
     EXPECT_EQ(sample.Position, (TPoint{i * 10 + 1, 6}));
     EXPECT_EQ(sample.Color, held->red | (held->green << 8) | (held->blue << 16)) << "colour " << i;
+    // The square through the colormap too: the centre and its painted neighbour as the pixel.
+    EXPECT_EQ(region.Pixels.at(7 * 15 + 7), sample.Color) << "colour " << i;
+    EXPECT_EQ(region.Pixels.at(8 * 15 + 9), sample.Color) << "colour " << i;
+    EXPECT_EQ(region.Pixels.at(0), -1) << "above the screen";
   }
 }
 
@@ -139,6 +193,15 @@ TEST(X11TwoScreensTest, ReadsTheScreenThePointerIsOn) {
   EXPECT_EQ(sample.Color, 0x00214184) << "screen 1's pixel";
   second.MovePointer(151, 91);
   EXPECT_EQ(ReadScreenPixel(source).Color, 0x00FF0000) << "screen 1's pixel, where screen 0 is black";
+  // The square on screen 1 (146..160, 86..100) is clipped at its own edge, not screen 0's.
+  second.MovePointer(153, 93);
+  ScreenRegion region;
+  EXPECT_EQ(ReadScreenPixel(source, &region).Color, 0x00FF0000);
+  EXPECT_EQ(region.Pixels.at(7 * 15 + 7), 0x00FF0000);
+  EXPECT_EQ(region.Pixels.at(4 * 15 + 4), 0x00FF0000) << "at 150,90";
+  EXPECT_EQ(region.Pixels.at(7 * 15 + 13), 0) << "at 159,93, screen 1's last column";
+  EXPECT_EQ(region.Pixels.at(7 * 15 + 14), -1) << "at 160,93, past screen 1 (where screen 0 goes on)";
+  EXPECT_EQ(region.Pixels.at(14 * 15 + 7), -1) << "at 153,100, past screen 1";
 
   first.MovePointer(21, 21);
   sample = ReadScreenPixel(source);

@@ -62,5 +62,28 @@ TEST(ResolveColorTest, LooksUpSystemColorsByLowByte) {
   EXPECT_EQ(ResolveColor(static_cast<TColor>(0x8000000Fu)), ResolveColor(static_cast<TColor>(0xFF00000Fu)));
 }
 
+// The copy formats: the web forms from the components shown (so a failed read, shown as 0, 0, 0,
+// copies black), the "$" form from the value read, also where the readout shows a name.
+TEST(FormatColorTest, WritesTheWebFormsAndTheDollarForm) {
+  struct Case {
+    TColor color;
+    TColorFormats formats;
+  };
+  const Case cases[] = {
+      {0x00996633, {"#336699", "rgb(51, 102, 153)", "$00996633"}},
+      {0x000000FF, {"#FF0000", "rgb(255, 0, 0)", "$000000FF"}},  // clRed
+      {0x00FFFFFF, {"#FFFFFF", "rgb(255, 255, 255)", "$00FFFFFF"}},
+      {0x00000000, {"#000000", "rgb(0, 0, 0)", "$00000000"}},
+      {0x000A0B0C, {"#0C0B0A", "rgb(12, 11, 10)", "$000A0B0C"}},
+      {-1, {"#000000", "rgb(0, 0, 0)", "$FFFFFFFF"}},
+  };
+  for (const Case& c : cases) {
+    const TColorFormats formats = FormatColor(c.color);
+    EXPECT_EQ(formats.Hash, c.formats.Hash) << c.formats.Dollar;
+    EXPECT_EQ(formats.RgbFunction, c.formats.RgbFunction) << c.formats.Dollar;
+    EXPECT_EQ(formats.Dollar, c.formats.Dollar);
+  }
+}
+
 }  // namespace
 }  // namespace tintscope

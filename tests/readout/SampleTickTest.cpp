@@ -23,6 +23,7 @@ class ScriptedSource : public ScreenSource {
   DesktopContext context = 42;
   TColor color = 0x000000FF;
   std::function<void()> onGetPixel;  // may throw
+  std::function<void()> onGetPixels;  // may throw
   std::vector<std::string> calls;
   int outstanding = 0;  // contexts obtained and not yet released
 
@@ -41,6 +42,16 @@ class ScriptedSource : public ScreenSource {
     calls.push_back("pixel " + std::to_string(c) + " " + std::to_string(x) + "," + std::to_string(y));
     if (onGetPixel) onGetPixel();
     return color;
+  }
+  // Answers each pixel of the rectangle with its position, x + 1000 * y, as a fake colour.
+  void GetPixels(DesktopContext c, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                 std::span<TColor> pixels) override {
+    calls.push_back("pixels " + std::to_string(c) + " " + std::to_string(left) + "," + std::to_string(top) + " " +
+                    std::to_string(width) + "x" + std::to_string(height));
+    if (onGetPixels) onGetPixels();
+    for (std::int32_t y = 0; y < height; ++y)
+      for (std::int32_t x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y * width + x)] =
+            static_cast<TColor>(std::int64_t{left} + x + 1000 * (std::int64_t{top} + y));
   }
   void ReleaseDesktopContext(DesktopContext c) override {
     calls.push_back("release " + std::to_string(c));
@@ -97,6 +108,47 @@ TEST(ReadScreenPixelTest, ReleasesTheContextWhenThePixelReadThrows) {
   EXPECT_THROW(ReadScreenPixel(source), std::runtime_error);
   EXPECT_EQ(source.calls.back(), "release 42");
   EXPECT_EQ(source.outstanding, 0);
+}
+
+TEST(ReadScreenPixelTest, ReadsTheSquareAroundTheCursorThroughTheSameContext) {
+  ScriptedSource source;
+  source.cursor = TPoint{100, 200};
+  ScreenRegion region;
+  ReadScreenPixel(source, &region);
+  EXPECT_EQ(source.calls, (std::vector<std::string>{"cursor", "context", "pixel 42 100,200", "pixels 42 93,193 15x15",
+                                                    "release 42"}));
+  EXPECT_EQ(region.Centre, (TPoint{100, 200}));
+  ASSERT_EQ(region.Pixels.size(), 225u);
+  EXPECT_EQ(region.Pixels.front(), 93 + 1000 * 193);
+  EXPECT_EQ(region.Pixels[7 * 15 + 7], 100 + 1000 * 200);  // the centre is the cursor's pixel
+  EXPECT_EQ(region.Pixels.back(), 107 + 1000 * 207);
+}
+
+TEST(ReadScreenPixelTest, AFailedReadLeavesTheSquareAsItWas) {
+  ScriptedSource source;
+  ScreenRegion region;
+  ReadScreenPixel(source, &region);
+  const ScreenRegion before = region;
+
+  source.cursor = TPoint{300, 300};
+  source.context = 0;
+  EXPECT_THROW(ReadScreenPixel(source, &region), ScreenReadError);
+  EXPECT_EQ(region, before);
+
+  source.context = 42;
+  source.onGetPixels = [] { throw std::runtime_error("lost"); };
+  EXPECT_THROW(ReadScreenPixel(source, &region), std::runtime_error);
+  EXPECT_EQ(region, before);
+  EXPECT_EQ(source.outstanding, 0);
+}
+
+TEST(ReadScreenPixelTest, TheSquareAloneAroundAGivenPointTakesAContextOfItsOwn) {
+  ScriptedSource source;
+  const ScreenRegion region = ReadScreenRegion(source, TPoint{-2147483647 - 1, 2147483647});
+  // Corners beyond the coordinates' range are held at its ends; the source clips the rest.
+  EXPECT_EQ(source.calls, (std::vector<std::string>{"context", "pixels 42 -2147483648,2147483640 15x15", "release 42"}));
+  EXPECT_EQ(region.Centre, (TPoint{-2147483647 - 1, 2147483647}));
+  EXPECT_EQ(region.Pixels.size(), 225u);
 }
 
 TEST(SampleTickTest, WritesEverySlotInOrderOnTheFirstTick) {

@@ -19,6 +19,11 @@ DesktopContext TestSource::GetDesktopContext() { return NoContext ? 0 : real_.Ge
 TColor TestSource::GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) {
   return real_.GetPixel(context, x, y);
 }
+void TestSource::GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width,
+                           std::int32_t height, std::span<TColor> pixels) {
+  ++SquareReads;
+  real_.GetPixels(context, left, top, width, height, pixels);
+}
 void TestSource::ReleaseDesktopContext(DesktopContext context) { real_.ReleaseDesktopContext(context); }
 
 namespace {

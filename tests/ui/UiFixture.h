@@ -39,9 +39,12 @@ class TestSource : public ScreenSource {
   bool GetCursorPos(TPoint& position) override;
   DesktopContext GetDesktopContext() override;
   TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) override;
+  void GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                 std::span<TColor> pixels) override;
   void ReleaseDesktopContext(DesktopContext context) override;
 
   int Reads = 0;  // ticks that read the screen, successful or not
+  int SquareReads = 0;  // reads of a square of pixels (the loupe's)
   bool NoContext = false;
 
  private:

@@ -199,6 +199,46 @@ TEST_F(PortalScreenSourceTest, FollowsAColourChangeUnderAStillPointer) {
   }
 }
 
+// The square around the pointer from the same held frame as the pixel: across the monitor's
+// bottom-right corner, what lies on it reads as painted and as the pixel read gives it, the
+// rest unreadable.
+TEST_F(PortalScreenSourceTest, ReadsTheSquareAroundThePointerFromTheHeldFrame) {
+  ASSERT_TRUE(source_ && source_->CurrentState() == PortalScreenSource::State::Streaming);
+  Paint("303030 1270,710,10,10=112233 1279,719,1,1=ffffff 1278,719,1,1=a0b0c0 1279,718,1,1=0a0b0c");
+  const TPoint centre{1277, 717};
+  ExpectReadout(*source_, centre.X, centre.Y, Bgr(0x112233));
+  ScreenRegion region;
+  ASSERT_NO_THROW(ReadScreenPixel(*source_, &region));
+  EXPECT_EQ(region.Centre, centre);
+  const auto painted = [](int x, int y) -> TColor {
+    if (x >= Width || y >= Height) return -1;
+    if (x == 1279 && y == 719) return Bgr(0xffffff);
+    if (x == 1278 && y == 719) return Bgr(0xa0b0c0);
+    if (x == 1279 && y == 718) return Bgr(0x0a0b0c);
+    return x >= 1270 && y >= 710 ? Bgr(0x112233) : Bgr(0x303030);
+  };
+  for (int row = 0; row < ScreenRegion::Side; ++row)
+    for (int column = 0; column < ScreenRegion::Side; ++column) {
+      const int x = centre.X - ScreenRegion::Radius + column, y = centre.Y - ScreenRegion::Radius + row;
+      EXPECT_EQ(region.Pixels.at(static_cast<std::size_t>(row * ScreenRegion::Side + column)), painted(x, y))
+          << "at " << x << "," << y;
+    }
+
+  // Within one context the square and the pixel read the same frame and so agree exactly.
+  const DesktopContext context = source_->GetDesktopContext();
+  ASSERT_NE(context, 0u);
+  std::vector<TColor> square(ScreenRegion::Side * ScreenRegion::Side);
+  source_->GetPixels(context, centre.X - ScreenRegion::Radius, centre.Y - ScreenRegion::Radius, ScreenRegion::Side,
+                     ScreenRegion::Side, square);
+  for (int row = 0; row < ScreenRegion::Side; ++row)
+    for (int column = 0; column < ScreenRegion::Side; ++column) {
+      const int x = centre.X - ScreenRegion::Radius + column, y = centre.Y - ScreenRegion::Radius + row;
+      EXPECT_EQ(square[static_cast<std::size_t>(row * ScreenRegion::Side + column)], source_->GetPixel(context, x, y))
+          << "at " << x << "," << y;
+    }
+  source_->ReleaseDesktopContext(context);
+}
+
 TEST_F(PortalScreenSourceTest, KeepsItsRestoreTokenPrivate) {
   const std::string path = RestoreTokenPath();
   struct stat info {};

@@ -4,6 +4,8 @@
 //   read          "X Y COLOR": one whole ReadScreenPixel (cursor, context, pixel, release)
 //   pixel X Y [N] "COLOR": one pixel through a context of its own, wherever the cursor is;
 //                 N times over (context, pixel, release), answering the last
+//   region L T W H [N] "COLOR COLOR ...": the W x H rectangle at (L, T), row by row, through a
+//                 context of its own; N times over, answering the last
 //   resolve VALUE "COLOR": ResolveColor(VALUE)
 // COLOR is the 32-bit value in eight upper-case hex digits. A read that finds no desktop
 // context answers "no context".
@@ -13,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "PixelReadout.h"
 #include "PlatformScreenSource.h"
@@ -51,6 +54,21 @@ std::string Answer(ScreenSource& source, const std::string& line) {
         source.ReleaseDesktopContext(context);
       }
       return Hex(static_cast<std::uint32_t>(color));
+    }
+    if (command == "region") {
+      std::int32_t left = 0, top = 0, width = 0, height = 0;
+      long times = 1;
+      words >> left >> top >> width >> height >> times;
+      std::vector<TColor> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+      for (long i = 0; i < times; ++i) {
+        const DesktopContext context = source.GetDesktopContext();
+        if (context == 0) return "no context after " + std::to_string(i) + " reads";
+        source.GetPixels(context, left, top, width, height, pixels);
+        source.ReleaseDesktopContext(context);
+      }
+      std::string answer;
+      for (const TColor color : pixels) answer += (answer.empty() ? "" : " ") + Hex(static_cast<std::uint32_t>(color));
+      return answer;
     }
     if (command == "resolve") {
       TColor value = 0;

@@ -87,6 +87,38 @@ TEST_F(Win32UnderWineTest, ReadsOffTheScreenAsFFFFFFFF) {
   EXPECT_EQ(Ask("pixel 5 5"), "00008000");
 }
 
+// One rectangle over the bottom-right corner: what lies on the screen reads as painted, exactly
+// as the pixel read gives it; what lies off it reads FFFFFFFF, not the black BitBlt copies there.
+TEST_F(Win32UnderWineTest, ReadsARectangleAcrossTheScreensEdgeInOneCopy) {
+  const auto colourAt = [](int x, int y) {
+    return std::uint32_t{static_cast<std::uint8_t>(x * 37)} | std::uint32_t{static_cast<std::uint8_t>(y * 53)} << 8 |
+           std::uint32_t{static_cast<std::uint8_t>((x + y) * 11)} << 16;
+  };
+  for (int y = Height - 4; y < Height; ++y)
+    for (int x = Width - 5; x < Width; ++x) {
+      const std::uint32_t c = colourAt(x, y);
+      screen_->Fill(x, y, 1, 1, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    }
+  const int left = Width - 5, top = Height - 4, side = 8;
+  std::string expected;
+  for (int y = top; y < top + side; ++y)
+    for (int x = left; x < left + side; ++x)
+      expected += (expected.empty() ? "" : " ") + (x < Width && y < Height ? Hex(colourAt(x, y)) : "FFFFFFFF");
+  EXPECT_EQ(Ask("region " + std::to_string(left) + " " + std::to_string(top) + " 8 8"), expected);
+  EXPECT_EQ(Ask("pixel " + std::to_string(Width - 1) + " " + std::to_string(Height - 1)), Hex(colourAt(Width - 1, Height - 1)));
+
+  // Wholly off the screen, and at the far ends of the coordinates.
+  EXPECT_EQ(Ask("region -20 -20 2 2"), "FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF");
+  EXPECT_EQ(Ask("region 2147483647 5 1 1"), "FFFFFFFF");
+}
+
+// Every read makes a memory context and a bitmap. Wine's table holds 65536 GDI handles: reads
+// that left both behind would use it up before 33,000 reads, and the later ones read nothing.
+TEST_F(Win32UnderWineTest, DeletesWhatEachRectangleReadMakes) {
+  screen_->Fill(3, 4, 1, 1, 0x44, 0x55, 0x66);
+  EXPECT_EQ(probe_->Ask("region 3 4 1 1 34000", std::chrono::seconds(200)), "00665544");
+}
+
 TEST_F(Win32UnderWineTest, ResolvesMinusOneToBlackThroughTheSystemColours) {
   EXPECT_EQ(Ask("resolve -1"), "00000000");  // GetSysColor(255): no such system colour
 }

@@ -1,0 +1,36 @@
+#pragma once
+// The loupe: a small window of its own showing the square of screen pixels around the pointer,
+// each as an 8 x 8 block, the centre one (the pixel under the pointer) outlined in black or
+// white, whichever stands out against it. Pixels that cannot be read (off the screen) show a
+// grey checker. It draws what it is given; the main window reads the screen on its ticks.
+// Esc or its close button hide it; it never ends the program.
+
+#include <QWidget>
+
+#include "ColorTypes.h"
+
+namespace tintscope {
+
+class TLoupe : public QWidget {
+ public:
+  static constexpr int Zoom = 8;
+  static constexpr int ClientSide = ScreenRegion::Side * Zoom;  // 120
+
+  // A window of its own, owned by owner, which it opens beside.
+  explicit TLoupe(QWidget* owner);
+
+  // Shows the window beside its owner, on the owner's screen, without taking the focus.
+  void Open();
+  // Draws region from the next paint; repaints only when it differs from what is shown.
+  void ShowRegion(const ScreenRegion& region);
+  const ScreenRegion& Region() const { return region_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  ScreenRegion region_;  // no pixels until the first read
+};
+
+}  // namespace tintscope
