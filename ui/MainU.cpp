@@ -47,7 +47,9 @@ TForm1::TForm1(ScreenSource& screen) : QWidget(nullptr), screen_(screen) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setFixedSize(305, 135);
-  move(327, 107);
+  // The client area opens where it was laid out; a frame, where one is drawn, goes round it
+  // (move() would place the frame there instead, as Windows does).
+  setGeometry(327, 107, 305, 135);
   setFont(WindowFont());
   QPalette buttonFace = palette();
   buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "Eventually.h"
 #include "ProgramProcess.h"
 #include "XObserver.h"
 #include "XScreen.h"
@@ -59,27 +60,6 @@ constexpr Rgb Black{0, 0, 0};
 // _MOTIF_WM_HINTS: which of the functions and decorations words are set, and their maximise bits.
 constexpr std::uint32_t MotifFunctions = 1, MotifDecorations = 2;
 constexpr std::uint32_t MotifFunctionMaximize = 16, MotifDecorationMaximize = 64;
-
-// Polls condition until it holds or timeout passes, resting between the polls.
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = Patience,
-                std::chrono::milliseconds rest = 5ms) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(rest);
-  }
-}
-
-// Polls condition for the whole of duration; false as soon as it fails once.
-bool Holds(const std::function<bool()>& condition, std::chrono::milliseconds duration) {
-  const auto end = std::chrono::steady_clock::now() + duration;
-  do {
-    if (!condition()) return false;
-    std::this_thread::sleep_for(5ms);
-  } while (std::chrono::steady_clock::now() < end);
-  return condition();
-}
 
 std::string Show(const std::optional<Rgb>& colour) {
   if (!colour) return "no single colour";
