@@ -1,6 +1,7 @@
 #include "MainU.h"
 
 #include "AboutInfo.h"
+#include "AccessibleRoles.h"
 #include "ErrorHook.h"
 #include "InputBox.h"
 #include "KeyboardDispatcher.h"
@@ -42,6 +43,7 @@ T* Place(const char* name, QWidget* parent, int left, int top, int width, int he
 }  // namespace
 
 TForm1::TForm1(ScreenSource& screen) : QWidget(nullptr), screen_(screen) {
+  InstallAccessibleRoles();
   setObjectName("Form1");
   setWindowTitle(Title);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -5,9 +5,8 @@
 
 namespace tintscope {
 
-TLabel::TLabel(QWidget* parent, const QString& caption) : QWidget(parent), caption_(caption) {
-  setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-}
+TLabel::TLabel(QWidget* parent, const QString& caption)
+    : QLabel(QString(caption).remove(QLatin1Char('&')), parent), caption_(caption) {}
 
 void TLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);

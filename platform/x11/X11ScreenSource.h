@@ -1,13 +1,13 @@
 #pragma once
 // The screen read on X11, through xcb: the pointer from the root window, one 1x1 image for
 // the pixel. It keeps its own connection so it works with or without a toolkit.
+// A server with several screens (each its own root window, not one desktop joined by
+// Xinerama) is read on the screen the pointer is on, with that screen's own visual.
 
-#include <optional>
+#include <vector>
 
-#include "PixelFormat.h"
 #include "ScreenSource.h"
-
-struct xcb_connection_t;
+#include "X11ScreenFormat.h"
 
 namespace tintscope {
 
@@ -20,8 +20,10 @@ class X11ScreenSource final : public ScreenSource {
   X11ScreenSource(const X11ScreenSource&) = delete;
   X11ScreenSource& operator=(const X11ScreenSource&) = delete;
 
+  // The position on the root window the pointer is on, which becomes the desktop context.
   bool GetCursorPos(TPoint& position) override;
   DesktopContext GetDesktopContext() override;
+  // Reads the root window that context names, with its screen's format.
   TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) override;
   void ReleaseDesktopContext(DesktopContext context) override;
 
@@ -29,9 +31,16 @@ class X11ScreenSource final : public ScreenSource {
   bool Connected() const;
 
  private:
+  struct Screen {
+    std::uint32_t Root = 0;
+    std::optional<X11ScreenFormat> Format;  // nothing when its pixels cannot be read
+  };
+  const Screen* ScreenOf(DesktopContext context) const;
+
   xcb_connection_t* connection_ = nullptr;
-  std::uint32_t root_ = 0;
-  std::optional<PixelFormat> format_;  // set once the root window's visual is known
+  std::vector<Screen> screens_;
+  std::uint32_t defaultRoot_ = 0;  // of the display's default screen, set once its format is known
+  std::uint32_t pointerRoot_ = 0;  // the root the pointer was last seen on
 };
 
 }  // namespace tintscope

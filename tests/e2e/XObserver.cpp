@@ -96,4 +96,13 @@ std::vector<std::uint32_t> XObserver::MotifHints(std::uint32_t window) {
   return Cardinals(window, Atom("_MOTIF_WM_HINTS"));
 }
 
+std::vector<std::string> XObserver::AllowedActions(std::uint32_t window) {
+  std::vector<std::string> names;
+  for (const std::uint32_t atom : Cardinals(window, Atom("_NET_WM_ALLOWED_ACTIONS"))) {
+    auto name = Own(xcb_get_atom_name_reply(Connection(), xcb_get_atom_name(Connection(), atom), nullptr));
+    if (name) names.emplace_back(xcb_get_atom_name_name(name.get()), static_cast<std::size_t>(xcb_get_atom_name_name_length(name.get())));
+  }
+  return names;
+}
+
 }  // namespace tintscope::test

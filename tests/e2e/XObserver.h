@@ -37,6 +37,9 @@ class XObserver : public XScreen {
   std::pair<int, int> IconSize(std::uint32_t window);
   // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status; empty when unset.
   std::vector<std::uint32_t> MotifHints(std::uint32_t window);
+  // The names in _NET_WM_ALLOWED_ACTIONS, which a window manager sets on the windows it
+  // manages ("_NET_WM_ACTION_MAXIMIZE_HORZ", ...); empty when unset.
+  std::vector<std::string> AllowedActions(std::uint32_t window);
 
  private:
   std::uint32_t Atom(const char* name);

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "PixelReadout.h"
 #include "ReadScreenPixel.h"
@@ -83,6 +88,73 @@ TEST_P(X11ScreenSourceTest, OutsideTheRootReadsFFFFFFFFAndTheConnectionStaysUsab
 
 INSTANTIATE_TEST_SUITE_P(Depths, X11ScreenSourceTest, testing::Values(24, 16),
                          [](const testing::TestParamInfo<int>& info) { return "Depth" + std::to_string(info.param); });
+
+// Colormap-indexed root visuals, at depth 8: the pixel is an index, and the colour is what the
+// colormap holds for it (on static and grey visuals, the nearest the server has).
+class X11IndexedVisualTest : public testing::TestWithParam<int> {};
+
+constexpr const char* ClassNames[] = {"StaticGray", "GrayScale", "StaticColor", "PseudoColor"};
+
+TEST_P(X11IndexedVisualTest, ReadsTheColourTheColormapHolds) {
+  XvfbServer server({"64x64x8"}, GetParam());
+  XScreen screen(server.DisplayName());
+  X11ScreenSource source(server.DisplayName().c_str());
+  ASSERT_TRUE(source.Connected());
+  const test::Rgb colours[] = {{200, 50, 40}, {30, 144, 80}, {255, 255, 255}, {0, 0, 0}, {48, 64, 176}};
+  for (int i = 0; i < static_cast<int>(std::size(colours)); ++i) {
+    const test::Rgb& c = colours[i];
+    const std::optional<test::Rgb> held = screen.Fill(i * 10, 5, 4, 4, c.red, c.green, c.blue);
+    ASSERT_TRUE(held) << "not an indexed visual";
+    if (GetParam() == XCB_VISUAL_CLASS_PSEUDO_COLOR) {
+      EXPECT_EQ(*held, c) << "a writable colormap holds it exactly";
+    }
+    screen.MovePointer(i * 10 + 1, 6);
+    const ScreenSample sample = ReadScreenPixel(source);
+    EXPECT_EQ(sample.Position, (TPoint{i * 10 + 1, 6}));
+    EXPECT_EQ(sample.Color, held->red | (held->green << 8) | (held->blue << 16)) << "colour " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, X11IndexedVisualTest,
+                         testing::Values(XCB_VISUAL_CLASS_STATIC_GRAY, XCB_VISUAL_CLASS_GRAY_SCALE,
+                                         XCB_VISUAL_CLASS_STATIC_COLOR, XCB_VISUAL_CLASS_PSEUDO_COLOR),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(ClassNames[info.param]); });
+
+// Two separate X screens, each its own root of its own depth: the source, opened on screen 0,
+// reads the screen the pointer is on, never the other's pixel at the same place.
+TEST(X11TwoScreensTest, ReadsTheScreenThePointerIsOn) {
+  XvfbServer server({"320x200x24", "160x100x16"});
+  XScreen first(server.DisplayName());
+  XScreen second(server.DisplayName() + ".1");
+  ASSERT_EQ(second.Depth(), 16);
+  X11ScreenSource source(server.DisplayName().c_str());
+  ASSERT_TRUE(source.Connected());
+  first.Fill(20, 20, 4, 4, 255, 0, 0);
+  second.Fill(20, 20, 4, 4, 0x84, 0x41, 0x21);  // held exactly at 5-6-5
+  second.Fill(150, 90, 4, 4, 0, 0, 255);
+
+  second.MovePointer(21, 21);
+  ScreenSample sample = ReadScreenPixel(source);
+  EXPECT_EQ(sample.Position, (TPoint{21, 21}));
+  EXPECT_EQ(sample.Color, 0x00214184) << "screen 1's pixel";
+  second.MovePointer(151, 91);
+  EXPECT_EQ(ReadScreenPixel(source).Color, 0x00FF0000) << "screen 1's pixel, where screen 0 is black";
+
+  first.MovePointer(21, 21);
+  sample = ReadScreenPixel(source);
+  EXPECT_EQ(sample.Position, (TPoint{21, 21}));
+  EXPECT_EQ(sample.Color, 0x000000FF) << "screen 0's pixel again";
+  // A point screen 0 has and screen 1 has not, read where the pointer now is: screen 0.
+  first.Fill(200, 150, 1, 1, 0, 255, 0);
+  first.MovePointer(200, 150);
+  EXPECT_EQ(ReadScreenPixel(source).Color, 0x0000FF00);
+  second.MovePointer(5, 5);
+  TPoint position;
+  ASSERT_TRUE(source.GetCursorPos(position));
+  const DesktopContext context = source.GetDesktopContext();
+  EXPECT_EQ(source.GetPixel(context, 200, 150), -1) << "outside screen 1";
+  source.ReleaseDesktopContext(context);
+}
 
 TEST(X11ScreenSourceNoServerTest, NoConnectionMeansNoContext) {
   X11ScreenSource source(":65000");  // no server there
