@@ -12,7 +12,7 @@ BUILD := build-sanitize
 CMAKE_FLAGS += -DTINTSCOPE_SANITIZE=ON -DTINTSCOPE_BUILD_BENCH=OFF -DTINTSCOPE_WINDOWS_TESTS=OFF
 endif
 
-.PHONY: deps configure build test bench soak fuzz fuzz-build run package clean
+.PHONY: deps configure build test bench soak fuzz fuzz-build run package windows clean
 
 deps:
 	scripts/install-deps
@@ -52,5 +52,10 @@ run: build
 package: deps
 	JOBS=$(JOBS) scripts/build-package build-package
 
+# The Windows program, cross-built with mingw-w64 on a static Qt that the first run builds into
+# /var/cache/tintscope (about half an hour): build-windows/tintscope.exe and the zip beside it.
+windows: deps
+	JOBS=$(JOBS) scripts/build-windows build-windows $(CMAKE_FLAGS)
+
 clean:
-	rm -rf build build-sanitize build-package build-fuzz
+	rm -rf build build-sanitize build-package build-fuzz build-windows

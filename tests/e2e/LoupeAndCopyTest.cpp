@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Polling.h"
+#include "Eventually.h"
 #include "ProgramProcess.h"
 #include "XObserver.h"
 #include "XScreen.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "Polling.h"
+#include "Eventually.h"
 #include "ProgramProcess.h"
 #include "XObserver.h"
 #include "XScreen.h"

@@ -9,6 +9,14 @@
 //   resolve VALUE "COLOR": ResolveColor(VALUE)
 // COLOR is the 32-bit value in eight upper-case hex digits. A read that finds no desktop
 // context answers "no context".
+// It also answers what Windows itself says about a program, for the tests of the whole program:
+//   window TITLE  "X Y W H STYLES": the client area, on the screen, of the top-level window
+//                 titled TITLE, and which of sysmenu, minimize, maximize and sizing its style
+//                 has; "none" when there is no such window
+//   version PATH  "FILEVERSION PRODUCTVERSION PRODUCTNAME" from the file's version information
+//   icons PATH    how many icons the file carries
+
+#include <windows.h>
 
 #include <cstdio>
 #include <iostream>
@@ -34,6 +42,57 @@ std::string Hex(std::uint32_t value) {
 std::string Sample(const ScreenSample& sample) {
   return std::to_string(sample.Position.X) + " " + std::to_string(sample.Position.Y) + " " +
          Hex(static_cast<std::uint32_t>(sample.Color));
+}
+
+std::wstring Wide(const std::string& text) {
+  std::wstring wide(text.size() + 1, L'\0');
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+  wide.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
+  return wide;
+}
+
+std::string WindowClientArea(const std::string& title) {
+  const HWND window = FindWindowW(nullptr, Wide(title).c_str());
+  if (!window) return "none";
+  RECT client{};
+  POINT origin{0, 0};
+  GetClientRect(window, &client);
+  ClientToScreen(window, &origin);
+  std::string answer = std::to_string(origin.x) + " " + std::to_string(origin.y) + " " +
+                       std::to_string(client.right) + " " + std::to_string(client.bottom);
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  for (const auto& [bit, name] : {std::pair{WS_SYSMENU, "sysmenu"}, {WS_MINIMIZEBOX, "minimize"},
+                                  {WS_MAXIMIZEBOX, "maximize"}, {WS_THICKFRAME, "sizing"}})
+    if (style & bit) answer += std::string(" ") + name;
+  return answer;
+}
+
+std::string VersionInfo(const std::string& path) {
+  const std::wstring file = Wide(path);
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+  if (size == 0) return "no version information";
+  std::string data(size, '\0');
+  if (!GetFileVersionInfoW(file.c_str(), 0, size, data.data())) return "no version information";
+  std::string answer;
+  for (const wchar_t* name : {L"FileVersion", L"ProductVersion", L"ProductName"}) {
+    const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    wchar_t* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.data(), key.c_str(), reinterpret_cast<void**>(&value), &length) || !value)
+      return "version information without a value";
+    char narrow[256] = {};
+    WideCharToMultiByte(CP_UTF8, 0, value, -1, narrow, sizeof narrow, nullptr, nullptr);
+    if (!answer.empty()) answer += ' ';
+    answer += narrow;
+  }
+  return answer;
+}
+
+std::string Rest(std::istringstream& words) {
+  std::string rest;
+  std::getline(words >> std::ws, rest);
+  return rest;
 }
 
 std::string Answer(ScreenSource& source, const std::string& line) {
@@ -67,9 +126,15 @@ std::string Answer(ScreenSource& source, const std::string& line) {
         source.ReleaseDesktopContext(context);
       }
       std::string answer;
-      for (const TColor color : pixels) answer += (answer.empty() ? "" : " ") + Hex(static_cast<std::uint32_t>(color));
+      for (const TColor color : pixels) {
+        if (!answer.empty()) answer += ' ';
+        answer += Hex(static_cast<std::uint32_t>(color));
+      }
       return answer;
     }
+    if (command == "window") return WindowClientArea(Rest(words));
+    if (command == "version") return VersionInfo(Rest(words));
+    if (command == "icons") return std::to_string(ExtractIconExW(Wide(Rest(words)).c_str(), -1, nullptr, nullptr, 0));
     if (command == "resolve") {
       TColor value = 0;
       words >> value;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -65,13 +66,31 @@ std::string WineProgram::Ask(const std::string& line, std::chrono::seconds timeo
   return answer;
 }
 
-int WineProgram::Close() {
-  if (pid_ <= 0) return -1;
-  close(input_);
-  close(output_);
-  const int code = Wait(pid_);
-  pid_ = -1;
-  return code;
+std::optional<int> WineProgram::WaitForExit(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!exitCode_) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exitCode_ = ExitCode(status);
+      break;
+    }
+    if (Clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return exitCode_;
+}
+
+int WineProgram::Close(std::chrono::seconds timeout) {
+  if (input_ >= 0) {
+    close(input_);
+    close(output_);
+    input_ = output_ = -1;
+  }
+  if (!WaitForExit(timeout)) {
+    kill(pid_, SIGKILL);
+    exitCode_ = Wait(pid_);
+  }
+  return *exitCode_;
 }
 
 WineSession::WineSession(const std::string& displayName) {
@@ -93,6 +112,23 @@ WineSession::WineSession(const std::string& displayName) {
     if (!replaced) environment_.push_back(entry);
   }
   environment_.insert(environment_.end(), own.begin(), own.end());
+}
+
+void WineSession::PrepareForWindows() {
+  const Result managed = Run({"reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N", "/f"});
+  if (managed.exitCode != 0) throw std::runtime_error("wine reg add failed: " + managed.output);
+  const std::filesystem::path fonts = folder_ + "/prefix/drive_c/windows/Fonts";
+  std::filesystem::create_directories(fonts);
+  for (const auto& font : std::filesystem::directory_iterator("/usr/share/wine/fonts"))
+    std::filesystem::copy_file(font.path(), fonts / font.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string WineSession::WindowsPath(const std::string& path) {
+  std::string windows = "Z:" + std::filesystem::absolute(path).string();
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  return windows;
 }
 
 WineSession::~WineSession() {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -23,11 +24,16 @@ class WineProgram {
   // when the program ends or says nothing within the timeout (the first one also waits for
   // Wine to set up its prefix).
   std::string Ask(const std::string& line, std::chrono::seconds timeout = std::chrono::seconds(120));
-  // Closes the program's input and returns its exit code.
-  int Close();
+  // Closes the program's input and returns its exit code once it has ended; a program that
+  // is still running after the timeout is killed.
+  int Close(std::chrono::seconds timeout = std::chrono::seconds(30));
+  // Its exit code once it has ended, waiting at most timeout; nothing while it still runs.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+  pid_t Pid() const { return pid_; }
 
  private:
   pid_t pid_;
+  std::optional<int> exitCode_;
   int input_;
   int output_;
   std::string pending_;  // read past the last answer
@@ -36,6 +42,13 @@ class WineProgram {
 class WineSession {
  public:
   explicit WineSession(const std::string& displayName);
+  // Makes the prefix ready for programs with windows: Wine's own fonts in C:\windows\Fonts
+  // (Debian's Wine does not put them there, and dialogs then fall back to a serif face), and
+  // windows that Wine frames itself, as no window manager runs (Wine otherwise stalls about
+  // two seconds whenever a window closes).
+  void PrepareForWindows();
+  // The Windows path (on Wine's Z: drive) of a file on this machine.
+  static std::string WindowsPath(const std::string& path);
   // Ends Wine's server and the processes it still has (its desktop), waits for them while the
   // display is still there, then removes the folder.
   ~WineSession();
