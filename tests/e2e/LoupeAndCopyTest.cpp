@@ -245,11 +245,16 @@ TEST_F(LoupeAndCopyTest, RightClickOutsideTheFieldsOpensTheCopyMenuAndAFieldKeep
                              Place{"background", 150, 132}}) {
     const int x = main_.x + place.x, y = main_.y + place.y;
     screen_->MovePointer(x, y);
-    // The pixel there, which the readout shows once it has ticked over it.
-    const Rgb under = observer_->Pixels(x, y, 1, 1).front();
+    // The pixel there, which the readout shows once it has ticked over it. Read until it and
+    // the swatch agree for a while: a window still drawing itself changes the pixel under them.
+    Rgb under;
+    const auto shown = [&] {
+      under = observer_->Pixels(x, y, 1, 1).front();
+      return Swatch() == under;
+    };
+    ASSERT_TRUE(Eventually([&] { return Holds(shown, 200ms); })) << place.name;
     char hash[8];
     std::snprintf(hash, sizeof hash, "#%02X%02X%02X", under.red, under.green, under.blue);
-    ASSERT_TRUE(Eventually([&] { return Swatch() == under; })) << place.name;
     ASSERT_TRUE(Xdotool({"click", "3"})) << place.name;
     const std::optional<TopWindow> menu = WaitForMenu();
     ASSERT_TRUE(menu) << "no menu on the " << place.name;
