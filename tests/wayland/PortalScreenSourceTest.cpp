@@ -124,6 +124,16 @@ class PortalScreenSourceTest : public testing::Test {
 
   static void Paint(const std::string& scene) { desktop_->Painter.Paint(scene); }
 
+  // Paints a scene and waits until the screen shows it at (x, y): a dialog that the test before
+  // closed may still be fading out over it.
+  static bool PaintAndSee(const std::string& scene, int x, int y, std::uint32_t rgb) {
+    Paint(scene);
+    const bool shown = WaitFor([&] { return desktop_->Screen.Pixel(x, y) == Bgr(rgb); }, 10000);
+    EXPECT_TRUE(shown) << "at (" << x << "," << y << ") the screen shows 0x" << std::hex
+                       << desktop_->Screen.Pixel(x, y) << ", not the painted 0x" << Bgr(rgb);
+    return shown;
+  }
+
   static std::unique_ptr<PortalScreenSource> StartSource() {
     PortalScreenSource::Options options;
     options.CheckCursorModes = true;
@@ -146,7 +156,8 @@ class PortalScreenSourceTest : public testing::Test {
       return s.Position == TPoint{x, y} && s.Color == color;
     });
     EXPECT_TRUE(sample && sample->Position == (TPoint{x, y}) && sample->Color == color)
-        << "at (" << x << "," << y << ") wanted 0x" << std::hex << color << ", last read " << Describe(sample);
+        << "at (" << x << "," << y << ") wanted 0x" << std::hex << color << ", last read " << Describe(sample)
+        << "; the screen shows 0x" << desktop_->Screen.Pixel(x, y);
     return sample.value_or(ScreenSample{});
   }
 
@@ -383,7 +394,7 @@ class FakePortalTest : public PortalScreenSourceTest {
 TEST_F(FakePortalTest, AStreamWithoutItsSizeIsReadAtTheFramesOwnSize) {
   MutterMonitorCast cast(QDBusConnection::sessionBus());
   FakeScreenCastPortal fake({cast.Node(), 0, 0});
-  Paint("203040 0,0,1,1=ff0000 1279,719,1,1=ffffff 600,300,80,80=fedcba");
+  ASSERT_TRUE(PaintAndSee("203040 0,0,1,1=ff0000 1279,719,1,1=ffffff 600,300,80,80=fedcba", 640, 340, 0xfedcba));
   auto source = StartOn(fake, false);
   ASSERT_TRUE(WaitFor([&] { return source->CurrentState() == PortalScreenSource::State::Streaming; }, 10000));
   ExpectReadout(*source, 640, 340, Bgr(0xfedcba));
