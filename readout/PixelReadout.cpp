@@ -54,11 +54,8 @@ TColorFormats FormatColor(TColor color) {
   const std::uint32_t rgb = ResolveColor(color);
   const std::uint32_t red = rgb & 0xFFu, green = (rgb >> 8) & 0xFFu, blue = (rgb >> 16) & 0xFFu;
   TColorFormats formats;
-  formats.Hash = "#";
-  for (const std::uint32_t channel : {red, green, blue}) {
-    formats.Hash += "0123456789ABCDEF"[channel >> 4];
-    formats.Hash += "0123456789ABCDEF"[channel & 0xFu];
-  }
+  constexpr const char* digits = "0123456789ABCDEF";
+  formats.Hash = {'#', digits[red >> 4], digits[red & 0xFu], digits[green >> 4], digits[green & 0xFu], digits[blue >> 4], digits[blue & 0xFu]};
   formats.RgbFunction = "rgb(" + Decimal(static_cast<std::int32_t>(red)) + ", " + Decimal(static_cast<std::int32_t>(green)) +
                         ", " + Decimal(static_cast<std::int32_t>(blue)) + ")";
   formats.Dollar = DollarText(color);

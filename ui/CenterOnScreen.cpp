@@ -11,7 +11,13 @@ void CenterOnScreen(QWidget& window) {
   if (!screen) return;
   window.ensurePolished();
   window.adjustSize();
-  QRect frame(QPoint(0, 0), window.size());
+#ifdef Q_OS_WIN
+  // Windows gives the frame's size as soon as the native window exists: the whole window,
+  // frame and all, goes in the middle. Elsewhere the window manager adds the frame only once
+  // the window shows, and the client area goes in the middle.
+  window.winId();
+#endif
+  QRect frame(QPoint(0, 0), window.frameGeometry().size());
   frame.moveCenter(screen->geometry().center());
   window.move(frame.topLeft());
 }

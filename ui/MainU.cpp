@@ -63,8 +63,9 @@ TForm1::TForm1(ScreenSource& screen) : QWidget(nullptr), screen_(screen) {
   InstallAccessibleRoles();
   setObjectName("Form1");
   setWindowTitle(Title);
+  // A single, thin border that does not size (the last flag is read on Windows only).
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(305, 135);
   move(327, 107);
   setFont(WindowFont());

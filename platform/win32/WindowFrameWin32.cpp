@@ -2,8 +2,8 @@
 
 namespace tintscope {
 
-// On Windows the toolkit's window style already leaves out the maximise box and the sizing
-// border for a fixed-size window without a maximise button: nothing to add.
+// On Windows the toolkit's own style does it: no maximise button in the window's flags, and its
+// fixed-size hint, which gives a thin border that does not size.
 void MarkFixedSizeWindow(std::uintptr_t) {}
 
 }  // namespace tintscope

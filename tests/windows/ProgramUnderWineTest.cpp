@@ -34,7 +34,7 @@ using Keys = std::vector<std::string>;  // xdotool key names, pressed one after 
 const std::string MainTitle = "Tintscope v1.0";
 constexpr int ScreenWidth = 1024, ScreenHeight = 768;
 constexpr int MainWidth = 305, MainHeight = 135;
-constexpr int LaidOutX = 327, LaidOutY = 107;
+constexpr int LaidOutX = 327, LaidOutY = 107;  // the frame's place, as laid out
 
 // Places inside the main window's client area.
 struct Rect {
@@ -44,6 +44,11 @@ constexpr Rect SwatchBox{245, 25, 26, 21};   // Shape1 at 240,20 inside GroupBox
 constexpr Rect SwatchFill{246, 26, 24, 19};  // inside its 1-pixel outline
 constexpr Rect Button2Face{10, 105, 76, 25};
 constexpr Rect Button1Face{220, 105, 75, 25};
+
+// Qt places and measures a window by the frame Windows 10 draws, leaving out the invisible
+// resize border that Windows 10 keeps at the frame's left, right and bottom; Wine has no such
+// border, so there a window shows up to its width to the left and is as much wider and taller.
+constexpr int InvisibleBorder = 4;
 
 // Wine is slower to start and to draw than the Linux program.
 constexpr auto Patience = 10s;
@@ -144,25 +149,30 @@ class ProgramUnderWineTest : public testing::Test {
 
   void Launch(const std::vector<std::string>& args = {TINTSCOPE_WINDOWS_PROGRAM}) { program_ = wine_->Start(args); }
 
+  // Looks for the main window's X window: Wine's frame, its border the same on the left, the
+  // right and below, the caption above. True once found.
+  bool FindMainWindow() {
+    for (const TopWindow& w : observer_->WindowsOf(program_->Pid()))
+      if (w.title == MainTitle) {
+        frame_ = w;
+        frameLeft_ = (w.width - MainWidth) / 2;
+        frameTop_ = w.height - MainHeight - frameLeft_;
+        client_ = {w.x + frameLeft_, w.y + frameTop_};
+        return true;
+      }
+    return false;
+  }
+
   // Starts the program; true once its main window is on the screen, drawn.
   bool Start() {
     Launch();
-    return Eventually([&] {
-             for (const TopWindow& w : observer_->WindowsOf(program_->Pid()))
-               if (w.title == MainTitle) {
-                 frame_ = w;
-                 return true;
-               }
-             return false;
-           },
-                      30s) &&
-           Eventually([&] { return Swatch().has_value(); }, Patience);
+    return Eventually([&] { return FindMainWindow(); }, 30s) && Eventually([&] { return Swatch().has_value(); }, Patience);
   }
 
   bool StartFocused() { return Start() && Focus(frame_.id); }
 
   std::vector<Rgb> PixelsOf(const Rect& r) {
-    return observer_->Pixels(LaidOutX + r.x, LaidOutY + r.y, r.width, r.height);
+    return observer_->Pixels(client_.x + r.x, client_.y + r.y, r.width, r.height);
   }
 
   std::optional<Rgb> Swatch() {
@@ -228,8 +238,10 @@ class ProgramUnderWineTest : public testing::Test {
     return Eventually([&] { return Dialogs().empty(); }, Patience);
   }
 
+  // In the middle of the screen, frame and all.
   static bool Centred(const TopWindow& w) {
-    return std::abs(2 * w.x + w.width - ScreenWidth) <= 2 && std::abs(2 * w.y + w.height - ScreenHeight) <= 2;
+    return std::abs(2 * w.x + w.width - ScreenWidth) <= 2 * InvisibleBorder + 2 &&
+           std::abs(2 * w.y + w.height - ScreenHeight) <= 2 * InvisibleBorder + 2;
   }
 
   bool Running() { return !program_->WaitForExit(0ms); }
@@ -241,6 +253,12 @@ class ProgramUnderWineTest : public testing::Test {
   std::unique_ptr<XObserver> observer_;
   std::unique_ptr<WineProgram> program_;
   TopWindow frame_;  // the main window's X window: Wine's frame with the client area inside
+  struct {
+    int x = 0, y = 0;
+  } client_;  // where the client area is on the X screen
+  // The frame round the client area, as Wine draws it here; kept for a program on Wine's own
+  // desktop, whose frame is no X window of its own.
+  static inline int frameLeft_ = 0, frameTop_ = 0;
 };
 
 TEST_F(ProgramUnderWineTest, FirstFrameAlreadyShowsTheColourUnderThePointer) {
@@ -251,6 +269,7 @@ TEST_F(ProgramUnderWineTest, FirstFrameAlreadyShowsTheColourUnderThePointer) {
   std::vector<Rgb> seen;
   EXPECT_TRUE(Eventually(
       [&] {
+        if (frame_.id == 0 && !FindMainWindow()) return false;
         const std::optional<Rgb> shown = Swatch();
         if (shown && (seen.empty() || seen.back() != *shown)) seen.push_back(*shown);
         return shown == Colour(PatchB);
@@ -271,14 +290,15 @@ TEST_F(ProgramUnderWineTest, FirstFrameAlreadyShowsTheColourUnderThePointer) {
 
 TEST_F(ProgramUnderWineTest, WindowHasItsTitlePlaceSizeStyleAndIcon) {
   ASSERT_TRUE(Start()) << "no main window";
-  // Windows' own view: the client area where it was laid out, a system menu and a minimise
-  // button, neither maximise nor a sizing border.
-  EXPECT_EQ(Ask("window " + MainTitle), "327 107 305 135 sysmenu minimize");
-  // Wine's frame sits round it.
-  EXPECT_LE(frame_.x, LaidOutX);
-  EXPECT_LT(frame_.y, LaidOutY);
-  EXPECT_GE(frame_.x + frame_.width, LaidOutX + MainWidth);
-  EXPECT_GE(frame_.y + frame_.height, LaidOutY + MainHeight);
+  // The window where it was laid out, frame and all, as a Windows program places itself.
+  EXPECT_NEAR(frame_.x, LaidOutX, InvisibleBorder);
+  EXPECT_EQ(frame_.y, LaidOutY);
+  EXPECT_GT(frameTop_, frameLeft_) << "no caption above the client area";
+  // Windows' own view: the client area inside that frame, a system menu and a minimise button,
+  // neither maximise nor a sizing border.
+  std::ostringstream expected;
+  expected << client_.x << " " << client_.y << " " << MainWidth << " " << MainHeight << " sysmenu minimize";
+  EXPECT_EQ(Ask("window " + MainTitle), expected.str());
   EXPECT_EQ(observer_->IconSize(frame_.id), (std::pair{32, 32})) << "the application's 32x32 icon";
 }
 
@@ -359,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProgramUnderWineTest, CloseButtonAndTitleBarCloseEndItWithStatusZero) {
   ASSERT_TRUE(StartFocused());
-  ASSERT_TRUE(Click(LaidOutX + Button1Face.x + Button1Face.width / 2, LaidOutY + Button1Face.y + Button1Face.height / 2));
+  ASSERT_TRUE(Click(client_.x + Button1Face.x + Button1Face.width / 2, client_.y + Button1Face.y + Button1Face.height / 2));
   std::optional<int> status = program_->WaitForExit(Patience);
   ASSERT_TRUE(status) << "Close did not end it";
   EXPECT_EQ(*status, 0);
@@ -499,17 +519,39 @@ TEST_F(ProgramUnderWineTest, AboutShowsInformationWhileTheReadoutGoesOn) {
 // A point off the screen: Wine's virtual desktop is a screen of 800x600 inside the X screen,
 // so the pointer can go where Windows has no screen.
 TEST_F(ProgramUnderWineTest, APointOffTheScreenReadsAsNoColour) {
+  // The frame's measures first, from the program on the X screen.
+  ASSERT_TRUE(Start()) << "no main window";
+  program_->Close(0s);
+
   screen_->MovePointer(900, 650);
   Launch({"explorer", "/desktop=offscreen,800x600", TINTSCOPE_WINDOWS_PROGRAM});
+  // Wine's desktop is a window of explorer's, another process: found by its title.
   std::optional<std::uint32_t> desktop;
   ASSERT_TRUE(Eventually([&] {
-    for (const TopWindow& w : observer_->WindowsOf(program_->Pid()))
-      if (w.title.find("Wine desktop") != std::string::npos) desktop = w.id;
-    return desktop && Swatch().has_value() && *Swatch() != Background;
+    const std::optional<std::string> found = Output("xdotool search --name 'Wine desktop' getwindowgeometry --shell");
+    if (!found) return false;
+    std::istringstream lines(*found);
+    int x = -1, y = -1;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("WINDOW=", 0) == 0) desktop = std::stoul(line.substr(7));
+      if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+      if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+    }
+    client_ = {x + LaidOutX + frameLeft_, y + LaidOutY + frameTop_};
+    return desktop && x >= 0 && Swatch().has_value() && *Swatch() != Background;
   },
                          30s))
-      << "no program on Wine's desktop";
+      << "no program on Wine's desktop; its swatch's place shows " << Show(Swatch());
+  // Keys go to the program once its window is the active one on that desktop: a click on its
+  // caption, then the pointer back where no screen is.
+  const Rgb offScreen = *Swatch();
   ASSERT_TRUE(Focus(*desktop));
+  ASSERT_TRUE(Click(client_.x + MainWidth / 2, client_.y - frameTop_ / 2));
+  screen_->MovePointer(900, 650);
+  ASSERT_TRUE(Eventually([&] { return SwatchShows(offScreen); }, Patience)) << "the swatch shows " << Show(Swatch());
+  // Wine's own desktop hands its clipboard to X only from its second copy on: one copy first,
+  // whose text is not judged.
+  FieldText({"alt+y"});
   const Fields fields = ReadFields();
   EXPECT_EQ(fields.x, "900");
   EXPECT_EQ(fields.y, "650");
