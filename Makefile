@@ -45,7 +45,9 @@ fuzz-build: deps
 fuzz: fuzz-build
 	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
-run: build
+# The program alone: the tests, and the Windows build they bring, wait for `make test`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tintscope
 	scripts/run-program $(BUILD)
 
 # The Debian package, from a Release build in a folder of its own.
