@@ -36,6 +36,10 @@ constexpr int ScreenWidth = 1024, ScreenHeight = 768;
 constexpr int MainWidth = 305, MainHeight = 135;
 constexpr int LaidOutX = 327, LaidOutY = 107;  // the frame's place, as laid out
 
+struct Point {
+  int x = 0, y = 0;
+};
+
 // Places inside the main window's client area.
 struct Rect {
   int x, y, width, height;
@@ -158,6 +162,7 @@ class ProgramUnderWineTest : public testing::Test {
         frameLeft_ = (w.width - MainWidth) / 2;
         frameTop_ = w.height - MainHeight - frameLeft_;
         client_ = {w.x + frameLeft_, w.y + frameTop_};
+        fromLaidOut_ = {client_.x - LaidOutX, client_.y - LaidOutY};
         return true;
       }
     return false;
@@ -253,12 +258,11 @@ class ProgramUnderWineTest : public testing::Test {
   std::unique_ptr<XObserver> observer_;
   std::unique_ptr<WineProgram> program_;
   TopWindow frame_;  // the main window's X window: Wine's frame with the client area inside
-  struct {
-    int x = 0, y = 0;
-  } client_;  // where the client area is on the X screen
-  // The frame round the client area, as Wine draws it here; kept for a program on Wine's own
-  // desktop, whose frame is no X window of its own.
+  Point client_;  // where the client area is on the X screen
+  // The frame round the client area as Wine draws it here, and where the client area lies from
+  // the laid-out place; kept for a program on Wine's own desktop, whose frame is no X window.
   static inline int frameLeft_ = 0, frameTop_ = 0;
+  static inline Point fromLaidOut_;
 };
 
 TEST_F(ProgramUnderWineTest, FirstFrameAlreadyShowsTheColourUnderThePointer) {
@@ -519,7 +523,7 @@ TEST_F(ProgramUnderWineTest, AboutShowsInformationWhileTheReadoutGoesOn) {
 // A point off the screen: Wine's virtual desktop is a screen of 800x600 inside the X screen,
 // so the pointer can go where Windows has no screen.
 TEST_F(ProgramUnderWineTest, APointOffTheScreenReadsAsNoColour) {
-  // The frame's measures first, from the program on the X screen.
+  // Where the client area lies from the laid-out place, from the program on the X screen first.
   ASSERT_TRUE(Start()) << "no main window";
   program_->Close(0s);
 
@@ -537,7 +541,7 @@ TEST_F(ProgramUnderWineTest, APointOffTheScreenReadsAsNoColour) {
       if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
       if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
     }
-    client_ = {x + LaidOutX + frameLeft_, y + LaidOutY + frameTop_};
+    client_ = {x + LaidOutX + fromLaidOut_.x, y + LaidOutY + fromLaidOut_.y};
     return desktop && x >= 0 && Swatch().has_value() && *Swatch() != Background;
   },
                          30s))
