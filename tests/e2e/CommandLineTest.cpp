@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,12 +19,12 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ProgramProcess.h"
+#include "WholeMatch.h"
 #include "XScreen.h"
 #include "XvfbServer.h"
 
@@ -290,7 +291,7 @@ TEST_F(CommandLineTest, PrintReadsWhereTheWindowCannotOpen) {
   EXPECT_EQ(Run({}), std::optional<int>(1)) << "the window opened on an 8-bit screen";
   EXPECT_EQ(Run({"--print"}), std::optional<int>(0)) << errors_.Text();
   const std::string line = Output();
-  EXPECT_TRUE(std::regex_match(line, std::regex(R"([0-9]+ [0-9]+ [0-9]+ 160 100 \S+\n)"))) << line;
+  EXPECT_TRUE(WholeMatch(line, R"([0-9]+ [0-9]+ [0-9]+ 160 100 \S+\n)")) << line;
   EXPECT_EQ(errors_.Text(), "");
   setenv("DISPLAY", display.c_str(), 1);
 }
@@ -300,9 +301,9 @@ TEST_F(CommandLineTest, BashCompletionOffersTheOptionsOfTheHelp) {
   ASSERT_EQ(Run({"--help"}), std::optional<int>(0));
   const std::string help = Output();
   std::set<std::string> shown;
-  const std::regex longOption("--[a-z][a-z-]*");
-  for (auto m = std::sregex_iterator(help.begin(), help.end(), longOption); m != std::sregex_iterator(); ++m)
-    shown.insert(m->str());
+  const QRegularExpression longOption(QStringLiteral("--[a-z][a-z-]*"));
+  for (const QRegularExpressionMatch& m : longOption.globalMatch(QString::fromStdString(help)))
+    shown.insert(m.captured().toStdString());
 
   Start("/bin/bash", {"-c", "source \"$0\" && COMP_WORDS=(tintscope --) COMP_CWORD=1 && _tintscope && printf '%s\\n' \"${COMPREPLY[@]}\"",
                       TINTSCOPE_BASH_COMPLETION});

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,10 +22,10 @@
 #include "MutterRemoteDesktop.h"
 #include "PaintWindow.h"
 #include "RestoreTokenFile.h"
-#include "RestoreTokenFile.h"
 #include "WaylandDesktop.h"
 #include "ScreenRecording.h"
 #include "SharingDialog.h"
+#include "WholeMatch.h"
 
 namespace tintscope::test {
 namespace {
@@ -332,7 +331,7 @@ TEST_F(ProgramOnWaylandTest, PrintReadsThroughThePortalAfterConsentAndThenWithNo
   ASSERT_TRUE(WaitForScreen([](const ScreenFrame& f) { return f.At(ScreenWidth / 2, ScreenHeight / 2) == Bgr(0x336699); }));
   std::remove(RestoreTokenPath().c_str());
   const std::string consented = print("after consent", [] { EXPECT_EQ(desktop_->Dialog.Share(1), ""); });
-  EXPECT_TRUE(std::regex_match(consented, std::regex(R"(51 102 153 [0-9]+ [0-9]+ \$00996633\n)"))) << consented;
+  EXPECT_TRUE(WholeMatch(consented, R"(51 102 153 [0-9]+ [0-9]+ \$00996633\n)")) << consented;
 
   Paint("404040 600,300,100,100=c02010");
   ASSERT_TRUE(WaitForScreen([](const ScreenFrame& f) { return f.At(640, 320) == Bgr(0xc02010); }));
