@@ -14,8 +14,6 @@
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -23,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "ErrorFile.h"
 #include "ProgramProcess.h"
+#include "ScreenSuite.h"
 #include "WholeMatch.h"
 #include "XScreen.h"
 #include "XvfbServer.h"
@@ -39,25 +39,6 @@ constexpr auto Patience = 5s;   // for what is expected to happen
 constexpr auto Steady = 300ms;  // 30 reads at the default interval: long enough to call a state steady
 
 // A temporary file for the program's stderr, read back and removed at the end.
-class ErrorFile {
- public:
-  ErrorFile() {
-    char path[] = "/tmp/tintscope-commandline-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd >= 0) close(fd);
-    path_ = path;
-  }
-  ~ErrorFile() { unlink(path_.c_str()); }
-  const std::string& Path() const { return path_; }
-  std::string Text() const {
-    std::ifstream in(path_);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
- private:
-  std::string path_;
-};
-
 // How a process ended, in words, for the failure messages.
 std::string Ending(const std::optional<int>& status) {
   if (!status) return "still running";
@@ -72,18 +53,11 @@ std::optional<int> ExitCode(const std::optional<int>& status) {
 
 }  // namespace
 
-class CommandLineTest : public testing::Test {
+class CommandLineTest : public ScreenSuite {
  protected:
   static void SetUpTestSuite() {
-    server_ = std::make_unique<XvfbServer>(1024, 768, 24);
-    setenv("DISPLAY", server_->DisplayName().c_str(), 1);
+    ScreenSuite::SetUpTestSuite();
     setenv("TINTSCOPE_SCREEN_SOURCE", "x11", 1);
-  }
-  static void TearDownTestSuite() { server_.reset(); }
-
-  void SetUp() override {
-    screen_ = std::make_unique<XScreen>(server_->DisplayName());
-    screen_->Fill(0, 0, screen_->Width(), screen_->Height(), 96, 96, 96);
   }
 
   // Runs the program to its end; its exit code (nothing when it did not end by itself).
@@ -104,13 +78,9 @@ class CommandLineTest : public testing::Test {
     program_ = std::make_unique<ProgramProcess>(path, errors_.Path(), arguments, true);
   }
 
-  static std::unique_ptr<XvfbServer> server_;
-  std::unique_ptr<XScreen> screen_;
   std::unique_ptr<ProgramProcess> program_;
   ErrorFile errors_;
 };
-
-std::unique_ptr<XvfbServer> CommandLineTest::server_;
 
 TEST_F(CommandLineTest, PrintWritesTheSixFieldsOfThePixelUnderThePointer) {
   struct Case {

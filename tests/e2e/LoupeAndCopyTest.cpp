@@ -16,6 +16,7 @@
 
 #include "Eventually.h"
 #include "ProgramProcess.h"
+#include "ScreenSuite.h"
 #include "XObserver.h"
 #include "XScreen.h"
 #include "XvfbServer.h"
@@ -33,7 +34,6 @@ constexpr int MainWidth = 305, MainHeight = 135;
 constexpr int LoupeSide = 120, Zoom = 8, Cells = 15;
 constexpr auto Steady = 300ms;  // 30 ticks at the default interval
 
-constexpr Rgb Background{96, 96, 96};
 // A 15 x 15 pattern whose pixels all differ: pixel (i, j) is PatternPixel(i, j).
 constexpr int PatternX = 500, PatternY = 500;
 Rgb PatternPixel(int i, int j) {
@@ -69,19 +69,15 @@ std::string Selection(const char* name) {
 
 }  // namespace
 
-class LoupeAndCopyTest : public testing::Test {
+class LoupeAndCopyTest : public ScreenSuite {
  protected:
   static void SetUpTestSuite() {
-    server_ = std::make_unique<XvfbServer>(1024, 768, 24);
-    setenv("DISPLAY", server_->DisplayName().c_str(), 1);
+    ScreenSuite::SetUpTestSuite();
     setenv("QT_QPA_PLATFORM", "xcb", 1);
   }
-  static void TearDownTestSuite() { server_.reset(); }
 
   void SetUp() override {
-    screen_ = std::make_unique<XScreen>(server_->DisplayName());
-    observer_ = std::make_unique<XObserver>(server_->DisplayName());
-    screen_->Fill(0, 0, screen_->Width(), screen_->Height(), Background.red, Background.green, Background.blue);
+    ScreenSuite::SetUp();
     for (int j = 0; j < Cells; ++j)
       for (int i = 0; i < Cells; ++i) {
         const Rgb p = PatternPixel(i, j);
@@ -179,9 +175,6 @@ class LoupeAndCopyTest : public testing::Test {
     return CellColour(pixels, 0, 0) == PatternPixel(0, 0) && CellColour(pixels, 7, 7) == PatternPixel(7, 7);
   }
 
-  static inline std::unique_ptr<XvfbServer> server_;
-  std::unique_ptr<XScreen> screen_;
-  std::unique_ptr<XObserver> observer_;
   std::unique_ptr<ProgramProcess> program_;
   TopWindow main_;
 };

@@ -17,6 +17,7 @@
 
 #include "Eventually.h"
 #include "ProgramProcess.h"
+#include "ScreenSuite.h"
 #include "XObserver.h"
 #include "XScreen.h"
 #include "XvfbServer.h"
@@ -53,7 +54,6 @@ constexpr int PatchSize = 80;
 constexpr Patch Patches[] = {
     {40, 600, {200, 50, 40}}, {160, 600, {30, 144, 80}}, {280, 600, {48, 64, 176}}, {400, 600, {230, 200, 20}}};
 enum PatchName { PatchA, PatchB, PatchC, PatchD };
-constexpr Rgb Background{96, 96, 96};
 constexpr Rgb White{255, 255, 255};
 constexpr Rgb Black{0, 0, 0};
 
@@ -69,19 +69,15 @@ std::string Show(const std::optional<Rgb>& colour) {
 
 }  // namespace
 
-class ProgramTest : public testing::Test {
+class ProgramTest : public ScreenSuite {
  protected:
   static void SetUpTestSuite() {
-    server_ = std::make_unique<XvfbServer>(1024, 768, 24);
-    setenv("DISPLAY", server_->DisplayName().c_str(), 1);
+    ScreenSuite::SetUpTestSuite();
     setenv("QT_QPA_PLATFORM", "xcb", 1);
   }
-  static void TearDownTestSuite() { server_.reset(); }
 
   void SetUp() override {
-    screen_ = std::make_unique<XScreen>(server_->DisplayName());
-    observer_ = std::make_unique<XObserver>(server_->DisplayName());
-    screen_->Fill(0, 0, screen_->Width(), screen_->Height(), Background.red, Background.green, Background.blue);
+    ScreenSuite::SetUp();
     for (const Patch& p : Patches) screen_->Fill(p.x, p.y, PatchSize, PatchSize, p.colour.red, p.colour.green, p.colour.blue);
     PointAt(PatchA);
   }
@@ -164,14 +160,9 @@ class ProgramTest : public testing::Test {
 
   bool Running() { return !program_->WaitForExit(0ms); }
 
-  static std::unique_ptr<XvfbServer> server_;
-  std::unique_ptr<XScreen> screen_;
-  std::unique_ptr<XObserver> observer_;
   std::unique_ptr<ProgramProcess> program_;
   TopWindow main_;
 };
-
-std::unique_ptr<XvfbServer> ProgramTest::server_;
 
 TEST_F(ProgramTest, FirstFrameAlreadyShowsTheColourUnderThePointer) {
   PointAt(PatchB);

@@ -9,13 +9,12 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "ErrorFile.h"
 #include "ProgramProcess.h"
 #include "XObserver.h"
 #include "XvfbServer.h"
@@ -25,21 +24,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(ServerLossTest, ProgramEndsSoonWithAMessageWhenTheXServerGoesAway) {
   XvfbServer server(640, 480, 24);
   setenv("DISPLAY", server.DisplayName().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
-  char stderrPath[] = "/tmp/tintscope-server-loss-XXXXXX";
-  const int fd = mkstemp(stderrPath);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  const ErrorFile stderrFile;
 
-  ProgramProcess program(TINTSCOPE_PROGRAM, stderrPath);
+  ProgramProcess program(TINTSCOPE_PROGRAM, stderrFile.Path());
   {
     XObserver observer(server.DisplayName());
     const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -51,8 +42,7 @@ TEST(ServerLossTest, ProgramEndsSoonWithAMessageWhenTheXServerGoesAway) {
 
   server.Stop();
   const std::optional<int> status = program.WaitForExit(5s);
-  const std::string errors = ReadFile(stderrPath);
-  unlink(stderrPath);
+  const std::string errors = stderrFile.Text();
   ASSERT_TRUE(status) << "still running 5 s after the X server went away";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "; stderr:\n" << errors;
   EXPECT_NE(WEXITSTATUS(*status), 0) << "a lost display is not a normal end";
@@ -65,20 +55,16 @@ TEST(ServerLossTest, WatchEndsWithAMessageAndNoFalseLineWhenTheXServerGoesAway) 
   XvfbServer server(640, 480, 24);
   setenv("DISPLAY", server.DisplayName().c_str(), 1);
   setenv("TINTSCOPE_SCREEN_SOURCE", "x11", 1);
-  char stderrPath[] = "/tmp/tintscope-server-loss-XXXXXX";
-  const int fd = mkstemp(stderrPath);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  const ErrorFile stderrFile;
 
   XScreen(server.DisplayName()).Fill(0, 0, 640, 480, 10, 20, 30);
-  ProgramProcess program(TINTSCOPE_PROGRAM, stderrPath, {"--watch", "--interval", "1"}, true);
+  ProgramProcess program(TINTSCOPE_PROGRAM, stderrFile.Path(), {"--watch", "--interval", "1"}, true);
   EXPECT_EQ(program.ReadLine(5s), "10 20 30 320 240 $001E140A\n");
   std::this_thread::sleep_for(200ms);  // two hundred reads of a live server first
 
   server.Stop();
   const std::optional<int> status = program.WaitForExit(5s);
-  const std::string errors = ReadFile(stderrPath);
-  unlink(stderrPath);
+  const std::string errors = stderrFile.Text();
   ASSERT_TRUE(status) << "still running 5 s after the X server went away";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "; stderr:\n" << errors;
   EXPECT_EQ(WEXITSTATUS(*status), 1);
