@@ -71,11 +71,6 @@ std::string Selection(const char* name) {
 
 class LoupeAndCopyTest : public ScreenSuite {
  protected:
-  static void SetUpTestSuite() {
-    ScreenSuite::SetUpTestSuite();
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-  }
-
   void SetUp() override {
     ScreenSuite::SetUp();
     for (int j = 0; j < Cells; ++j)

@@ -71,11 +71,6 @@ std::string Show(const std::optional<Rgb>& colour) {
 
 class ProgramTest : public ScreenSuite {
  protected:
-  static void SetUpTestSuite() {
-    ScreenSuite::SetUpTestSuite();
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-  }
-
   void SetUp() override {
     ScreenSuite::SetUp();
     for (const Patch& p : Patches) screen_->Fill(p.x, p.y, PatchSize, PatchSize, p.colour.red, p.colour.green, p.colour.blue);

@@ -1,6 +1,7 @@
 #pragma once
 // The base of the end-to-end suites: one Xvfb for the whole suite, which the program is given as
-// its display, and for each case a fresh look at its screen, filled with the background colour.
+// its display (its window too, even from a Wayland session), and for each case a fresh look at
+// its screen, filled with the background colour.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ class ScreenSuite : public testing::Test {
   static void SetUpTestSuite() {
     server_ = std::make_unique<XvfbServer>(1024, 768, 24);
     setenv("DISPLAY", server_->DisplayName().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
   }
   static void TearDownTestSuite() { server_.reset(); }
 
