@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tintscope {
@@ -40,23 +41,40 @@ X11ScreenSource::X11ScreenSource(const char* displayName) {
   defaultRoot_ = pointerRoot_ = home.Root;
 }
 
-X11ScreenSource::~X11ScreenSource() { xcb_disconnect(connection_); }
+X11ScreenSource::~X11ScreenSource() {
+  DropPendingPixel();
+  xcb_disconnect(connection_);
+}
 
 bool X11ScreenSource::Connected() const { return defaultRoot_ != 0 && !xcb_connection_has_error(connection_); }
 
 SourceReadiness X11ScreenSource::Readiness() const { return Connected() ? SourceReadiness::Ready : SourceReadiness::Lost; }
 
 bool X11ScreenSource::GetCursorPos(TPoint& position) {
+  DropPendingPixel();
   if (!Connected()) return false;
+  const xcb_query_pointer_cookie_t pointer = xcb_query_pointer(connection_, defaultRoot_);
+  // A pointer that rested at the last read most likely still rests: its pixel goes out in the
+  // same round trip, and is used only if the pointer is found there.
+  if (const Screen* screen = restingAt_ ? ReadableScreenOf(pointerRoot_) : nullptr)
+    if (const auto image = RequestImage(*screen, restingAt_->X, restingAt_->Y, 1, 1))
+      pending_ = PendingPixel{pointerRoot_, *restingAt_, *image};
+
   xcb_generic_error_t* error = nullptr;
-  XcbPtr<xcb_query_pointer_reply_t> reply(
-      xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, defaultRoot_), &error));
+  XcbPtr<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(connection_, pointer, &error));
   XcbPtr<xcb_generic_error_t> errorGuard(error);
-  if (!reply) return false;
+  if (!reply) {
+    DropPendingPixel();
+    restingAt_.reset();
+    return false;
+  }
   // On another screen than the one asked about, same_screen is false and the position is
   // still given on the root the pointer is on.
-  pointerRoot_ = reply->root;
   position = TPoint{reply->root_x, reply->root_y};
+  const bool rests = reply->root == pointerRoot_ && position == lastPosition_;
+  pointerRoot_ = reply->root;
+  lastPosition_ = position;
+  restingAt_ = rests ? std::optional(position) : std::nullopt;
   return true;
 }
 
@@ -67,16 +85,19 @@ const X11ScreenSource::Screen* X11ScreenSource::ReadableScreenOf(DesktopContext 
   return found == screens_.end() || !found->Format || !Connected() ? nullptr : &*found;
 }
 
-bool X11ScreenSource::ReadImage(const Screen& screen, std::int32_t x, std::int32_t y, std::int32_t width,
-                                std::int32_t height, std::span<TColor> pixels, std::size_t stride) {
-  if (!FitsRequest(x) || !FitsRequest(y)) return false;
+std::optional<xcb_get_image_cookie_t> X11ScreenSource::RequestImage(const Screen& screen, std::int32_t x,
+                                                                    std::int32_t y, std::int32_t width,
+                                                                    std::int32_t height) {
+  if (!FitsRequest(x) || !FitsRequest(y)) return std::nullopt;
+  return xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen.Root, static_cast<std::int16_t>(x),
+                       static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                       static_cast<std::uint16_t>(height), ~0u);
+}
+
+bool X11ScreenSource::ReceiveImage(const Screen& screen, xcb_get_image_cookie_t image, std::int32_t width,
+                                   std::int32_t height, std::span<TColor> pixels, std::size_t stride) {
   xcb_generic_error_t* error = nullptr;
-  XcbPtr<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-      connection_,
-      xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen.Root, static_cast<std::int16_t>(x),
-                    static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                    ~0u),
-      &error));
+  XcbPtr<xcb_get_image_reply_t> reply(xcb_get_image_reply(connection_, image, &error));
   XcbPtr<xcb_generic_error_t> errorGuard(error);
   if (!reply) return false;
 
@@ -102,9 +123,35 @@ bool X11ScreenSource::ReadImage(const Screen& screen, std::int32_t x, std::int32
   return true;
 }
 
+bool X11ScreenSource::ReadImage(const Screen& screen, std::int32_t x, std::int32_t y, std::int32_t width,
+                                std::int32_t height, std::span<TColor> pixels, std::size_t stride) {
+  const auto image = RequestImage(screen, x, y, width, height);
+  return image && ReceiveImage(screen, *image, width, height, pixels, stride);
+}
+
+void X11ScreenSource::DropPendingPixel() {
+  if (pending_) xcb_discard_reply(connection_, pending_->Image.sequence);
+  pending_.reset();
+}
+
+std::optional<xcb_get_image_cookie_t> X11ScreenSource::TakePendingPixel(DesktopContext context, TPoint at) {
+  if (!pending_ || pending_->Root != context || pending_->Position != at) {
+    DropPendingPixel();
+    return std::nullopt;
+  }
+  return std::exchange(pending_, std::nullopt)->Image;
+}
+
 TColor X11ScreenSource::GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) {
   TColor color = Unreadable;
-  if (const Screen* screen = ReadableScreenOf(context)) ReadImage(*screen, x, y, 1, 1, std::span(&color, 1), 1);
+  const Screen* screen = ReadableScreenOf(context);
+  if (!screen) {
+    DropPendingPixel();
+  } else if (const auto image = TakePendingPixel(context, TPoint{x, y})) {
+    ReceiveImage(*screen, *image, 1, 1, std::span(&color, 1), 1);
+  } else {
+    ReadImage(*screen, x, y, 1, 1, std::span(&color, 1), 1);
+  }
   return color;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The screen read on X11, through xcb: the pointer from the root window, one 1x1 image for
-// the pixel, one image of the part on the screen for a rectangle. It keeps its own connection so it works with or without a toolkit.
+// the pixel, one image of the part on the screen for a rectangle. While the pointer rests, the
+// pixel is asked for together with the pointer, so a read costs one round trip instead of two. It keeps its own connection so it works with or without a toolkit.
 // A server with several screens (each its own root window, not one desktop joined by
 // Xinerama) is read on the screen the pointer is on, with that screen's own visual.
 
@@ -23,7 +24,9 @@ class X11ScreenSource final : public ScreenSource {
   // The position on the root window the pointer is on, which becomes the desktop context.
   bool GetCursorPos(TPoint& position) override;
   DesktopContext GetDesktopContext() override;
-  // Reads the root window that context names, with its screen's format.
+  // Reads the root window that context names, with its screen's format. The pixel asked for
+  // with the pointer, when it is this one, is that request's answer: the screen as it was when
+  // the pointer was read.
   TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) override;
   void GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
                  std::span<TColor> pixels) override;
@@ -43,16 +46,37 @@ class X11ScreenSource final : public ScreenSource {
   };
   // The readable screen that context names, or null.
   const Screen* ReadableScreenOf(DesktopContext context) const;
-  // One get_image of the width x height rectangle at (x, y) of screen's root, converted with
-  // its format into pixels, whose rows lie stride apart. False (nothing written) when the
-  // server gives no image or no colours.
+  // A 1x1 image sent before the pointer's reply came, at the place the pointer rested on.
+  struct PendingPixel {
+    std::uint32_t Root = 0;
+    TPoint Position;
+    xcb_get_image_cookie_t Image{};
+  };
+
+  // Sends a get_image of the width x height rectangle at (x, y) of screen's root; nothing when
+  // the place cannot be asked for.
+  std::optional<xcb_get_image_cookie_t> RequestImage(const Screen& screen, std::int32_t x, std::int32_t y,
+                                                     std::int32_t width, std::int32_t height);
+  // The answer to that request converted with the screen's format into pixels, whose rows lie
+  // stride apart. False (nothing written) when the server gives no image or no colours.
+  bool ReceiveImage(const Screen& screen, xcb_get_image_cookie_t image, std::int32_t width, std::int32_t height,
+                    std::span<TColor> pixels, std::size_t stride);
+  // Both, one after the other.
   bool ReadImage(const Screen& screen, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                  std::span<TColor> pixels, std::size_t stride);
+  // The pending pixel's request when it is the one at `at` on context's root; otherwise
+  // nothing, and a pending pixel is dropped.
+  std::optional<xcb_get_image_cookie_t> TakePendingPixel(DesktopContext context, TPoint at);
+  // Lets the server's answer to the pending pixel go unread.
+  void DropPendingPixel();
 
   xcb_connection_t* connection_ = nullptr;
   std::vector<Screen> screens_;
   std::uint32_t defaultRoot_ = 0;  // of the display's default screen, set once its format is known
   std::uint32_t pointerRoot_ = 0;  // the root the pointer was last seen on
+  std::optional<TPoint> restingAt_;  // where the pointer was seen twice in a row, on pointerRoot_
+  TPoint lastPosition_;
+  std::optional<PendingPixel> pending_;
 };
 
 }  // namespace tintscope

@@ -75,6 +75,49 @@ TEST_P(X11ScreenSourceTest, ReadsInBetweenColoursAsTheDepthHoldsThem) {
   }
 }
 
+// A resting pointer's pixel is asked for with the pointer: each read must still show the screen
+// as it is now, and the first read after a move the new place, never the place it rested on.
+TEST_P(X11ScreenSourceTest, ARestingPointerReadsTheScreenAsItIsNowAndAMoveReadsTheNewPlace) {
+  struct Step {
+    std::optional<TPoint> moveTo;  // nothing: the pointer stays
+    std::optional<std::array<std::uint8_t, 3>> paintUnder;  // painted under the pointer before the read
+    TColor expected;
+  };
+  const std::array<std::uint8_t, 3> green{0, 255, 0}, white{255, 255, 255};
+  screen_->Fill(30, 30, 1, 1, 255, 0, 0);
+  screen_->Fill(31, 30, 1, 1, 0, 0, 255);
+  const Step steps[] = {
+      {TPoint{30, 30}, {}, 0x000000FF},  // moved there
+      {{}, {}, 0x000000FF},              // rests: from now on the pixel goes with the pointer
+      {{}, green, 0x0000FF00},           // the screen changes under the resting pointer
+      {{}, {}, 0x0000FF00},
+      {TPoint{31, 30}, {}, 0x00FF0000},  // one pixel on, after resting
+      {{}, {}, 0x00FF0000},
+      {{}, white, 0x00FFFFFF},
+      {TPoint{30, 30}, {}, 0x0000FF00},  // and back
+  };
+  TPoint at;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    if (step.moveTo) {
+      at = *step.moveTo;
+      screen_->MovePointer(at.X, at.Y);
+    }
+    if (step.paintUnder) screen_->Fill(at.X, at.Y, 1, 1, (*step.paintUnder)[0], (*step.paintUnder)[1], (*step.paintUnder)[2]);
+    const ScreenSample sample = ReadScreenPixel(*source_);
+    EXPECT_EQ(sample.Position, at) << "step " << i;
+    EXPECT_EQ(sample.Color, step.expected) << "step " << i;
+  }
+  // A read of another point while the pointer rests reads that point.
+  ReadScreenPixel(*source_);
+  TPoint position;
+  ASSERT_TRUE(source_->GetCursorPos(position));
+  const DesktopContext context = source_->GetDesktopContext();
+  EXPECT_EQ(source_->GetPixel(context, 31, 30), 0x00FFFFFF);
+  source_->ReleaseDesktopContext(context);
+  EXPECT_TRUE(source_->Connected());
+}
+
 TEST_P(X11ScreenSourceTest, OutsideTheRootReadsFFFFFFFFAndTheConnectionStaysUsable) {
   screen_->Fill(5, 5, 1, 1, 255, 0, 0);
   const DesktopContext context = source_->GetDesktopContext();
