@@ -35,6 +35,7 @@ int RunWindow(int& argc, char* argv[], const tintscope::CommandLine& commandLine
   // for a few small fields that is cheaper, and it spares the program a wake-up for the
   // server's completion event after every repaint.
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+  tintscope::PrepareWindowDisplay();
   QApplication application(argc, argv);
   QApplication::setApplicationName("tintscope");
   // Names the desktop entry (and so the icon) that desktops should show for this program's

@@ -13,4 +13,8 @@ namespace tintscope {
 // for the toolkit's own options (-platform, -display) and left as it is.
 std::string WindowDisplayProblem(int argc, char* argv[]);
 
+// Readies what the toolkit draws the window with on this platform; called once by the entry
+// before the toolkit starts. A choice the user made in the environment stands.
+void PrepareWindowDisplay();
+
 }  // namespace tintscope

@@ -137,6 +137,11 @@ class Program {
     return said_;
   }
   std::string Output() { return process_.readAllStandardOutput().toStdString(); }
+  // The files it has mapped, one line each (its /proc maps).
+  std::string MappedFiles() const {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process_.processId()));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll().toStdString() : std::string();
+  }
 
  private:
   QProcess process_;
@@ -284,6 +289,17 @@ TEST_F(ProgramOnWaylandTest, FollowsAColourChangeUnderAStillPointer) {
     EXPECT_TRUE(WaitForScreen([&](const ScreenFrame& f) { return (last = SwatchFill(f)) == Bgr(rgb); }))
         << std::hex << rgb << ": the swatch still shows " << Hex(last);
   }
+}
+
+// Qt's title bar is there, and the window is drawn in shared memory without the graphics
+// driver, which would cost the program some 50 MiB for nothing it draws.
+TEST_F(ProgramOnWaylandTest, HasItsTitleBarWithoutTheGraphicsDriver) {
+  ASSERT_TRUE(program_ && program_->Running());
+  const std::string maps = program_->MappedFiles();
+  ASSERT_NE(maps, "");
+  EXPECT_NE(maps.find("/wayland-decoration-client/"), std::string::npos) << "no title bar loaded";
+  for (const char* driver : {"libEGL_mesa", "_dri.so", "libgallium", "libLLVM", "libgbm"})
+    EXPECT_EQ(maps.find(driver), std::string::npos) << driver << " is loaded";
 }
 
 TEST_F(ProgramOnWaylandTest, StartsAgainWithNoDialog) {
