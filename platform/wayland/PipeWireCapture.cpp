@@ -246,7 +246,12 @@ PipeWireCapture::PipeWireCapture(int remoteFd, const std::vector<StreamPlacement
   loop_->owner = this;
   InitPipeWireOnce();
   loop_->thread = pw_thread_loop_new("tintscope-capture", nullptr);
-  if (loop_->thread != nullptr) loop_->context = pw_context_new(pw_thread_loop_get_loop(loop_->thread), nullptr, 0);
+  // PipeWire locks the buffers' shared memory into RAM by default, which makes every byte of
+  // every buffer resident (a cursor bitmap of mutter's is 0.6 MiB, times 16 buffers). A pixel
+  // read touches a page or two: unlocked, only those count.
+  if (loop_->thread != nullptr)
+    loop_->context = pw_context_new(pw_thread_loop_get_loop(loop_->thread),
+                                    pw_properties_new("mem.allow-mlock", "false", nullptr), 0);
   if (loop_->context == nullptr || pw_thread_loop_start(loop_->thread) < 0) {
     if (remoteFd >= 0) close(remoteFd);
     End("PipeWire could not be started in this process");
