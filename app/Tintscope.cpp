@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <cstdio>
 #include <string>
@@ -41,7 +43,11 @@ int RunWindow(int& argc, char* argv[], const tintscope::CommandLine& commandLine
   // Names the desktop entry (and so the icon) that desktops should show for this program's
   // windows; Wayland compositors take it as the application id.
   QGuiApplication::setDesktopFileName(QStringLiteral(TINTSCOPE_APP_ID));
-  QApplication::setWindowIcon(QIcon(":/tintscope.png"));
+  // Read as the PNG it is: left to guess, Qt's image reader loads every image format plugin
+  // to ask each whether it knows the file.
+  QImageReader icon(QStringLiteral(":/tintscope.png"), "png");
+  icon.setAutoDetectImageFormat(false);
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
 
   const auto screen = tintscope::CreatePlatformScreenSource();
   tintscope::TForm1 form(*screen);

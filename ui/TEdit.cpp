@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "FieldFrameStyle.h"
+#include "FrameStyle.h"
 
 namespace tintscope {
 
@@ -35,7 +35,7 @@ TEdit::TEdit(QWidget* parent, const QString& accessibleName) : QLineEdit(parent)
   // copy, rather than Qt filling it first.
   setBackgroundRole(QPalette::Window);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setStyle(FieldFrameStyle::Instance());
+  setStyle(FrameStyle::Instance());
 }
 
 void TEdit::SetText(const QString& text) {

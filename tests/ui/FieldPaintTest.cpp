@@ -1,8 +1,12 @@
 // A field paints exactly what Qt's line edit paints: its panel drawn once and copied, its text
 // laid out once and drawn from there, against a plain QLineEdit set up as the fields were
 // before either (the application's style, Qt filling the background), in the same window.
+// Likewise the group box's frame, read by the window's style, against Qt's own group box.
 
+#include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -58,6 +62,19 @@ TEST_F(WindowTest, FieldsPaintAsQtsLineEditDoes) {
       EXPECT_EQ(shown(*field), expected) << field->objectName().toStdString() << " \"" << c.text << "\""
                                          << (c.focused ? " focused" : "") << (c.selectLength ? " selected" : "");
     }
+  }
+}
+
+TEST_F(WindowTest, TheGroupBoxFramePaintsAsQtsGroupBoxDoes) {
+  ASSERT_EQ(QApplication::style()->name().toLower(), "fusion") << "the frame is the window style's own elsewhere";
+  for (const char* title : {"Result", ""}) {  // Fusion places the frame higher without a title
+    TGroupBox box(form_.get(), title);
+    QGroupBox plain(title, form_.get());
+    for (QGroupBox* b : {static_cast<QGroupBox*>(&box), &plain}) {
+      b->setGeometry(5, 5, 180, 90);
+      b->show();
+    }
+    EXPECT_EQ(box.grab().toImage(), plain.grab().toImage()) << "titled \"" << title << "\"";
   }
 }
 

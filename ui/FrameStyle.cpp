@@ -1,6 +1,9 @@
-#include "FieldFrameStyle.h"
+#include "FrameStyle.h"
 
 #include <QApplication>
+#include <qdrawutil.h>
+#include <QGroupBox>
+#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleFactory>
@@ -23,26 +26,27 @@ bool Whole(qreal value) { return value == std::floor(value); }
 
 }  // namespace
 
-FieldFrameStyle::PanelKey FieldFrameStyle::KeyOf(const QStyleOptionFrame& option, const QColor& background,
+FrameStyle::PanelKey FrameStyle::KeyOf(const QStyleOptionFrame& option, const QColor& background,
                                                   qreal pixelRatio) {
   return PanelKey{static_cast<quint32>(option.state), option.rect.size(), pixelRatio, option.palette.cacheKey(),
                   option.palette.currentColorGroup(), option.direction, option.lineWidth, option.midLineWidth,
                   static_cast<quint32>(option.features), background.rgba()};
 }
 
-FieldFrameStyle* FieldFrameStyle::Instance() {
-  static QPointer<FieldFrameStyle> instance;
+FrameStyle* FrameStyle::Instance() {
+  static QPointer<FrameStyle> instance;
   if (!instance) {
-    instance = new FieldFrameStyle;
+    instance = new FrameStyle;
     instance->setParent(QCoreApplication::instance());
   }
   return instance;
 }
 
-FieldFrameStyle::FieldFrameStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+FrameStyle::FrameStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
 
-void FieldFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+void FrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                     const QWidget* widget) const {
+  if (element == PE_FrameGroupBox && option && painter && DrawGroupBoxFrame(*option, *painter, widget)) return;
   const auto* frame = element == PE_PanelLineEdit ? qstyleoption_cast<const QStyleOptionFrame*>(option) : nullptr;
   if (!frame || !widget || !widget->testAttribute(Qt::WA_OpaquePaintEvent)) {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -72,7 +76,27 @@ void FieldFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
   painter->drawImage(frame->rect.topLeft(), found->second);
 }
 
-QImage FieldFrameStyle::Panel(const QStyleOptionFrame& option, const QBrush& background, const QWidget& field,
+bool FrameStyle::DrawGroupBoxFrame(const QStyleOption& option, QPainter& painter, const QWidget* widget) const {
+  if (baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) return false;
+  if (groupBoxFrame_.isNull()) {
+    QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    groupBoxFrame_ = QPixmap::fromImage(reader.read());
+    if (groupBoxFrame_.isNull()) return false;
+  }
+  // Fusion's measures: the frame starts below the title, 3 pixels down, and its image's
+  // 6-pixel border is kept as it is while the middle stretches.
+  constexpr int TopMargin = 3;
+  constexpr QMargins ImageBorder(6, 6, 6, 6);
+  const auto* box = qobject_cast<const QGroupBox*>(widget);
+  const int top = box && !box->isCheckable() && box->title().isEmpty()
+                      ? TopMargin
+                      : qMax(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight), option.fontMetrics.height()) + TopMargin;
+  qDrawBorderPixmap(&painter, option.rect.adjusted(0, top, 0, 0), ImageBorder, groupBoxFrame_);
+  return true;
+}
+
+QImage FrameStyle::Panel(const QStyleOptionFrame& option, const QBrush& background, const QWidget& field,
                               qreal pixelRatio) const {
   QImage image(option.rect.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(pixelRatio);
