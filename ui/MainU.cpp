@@ -173,11 +173,11 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   // The values shown as the menu opens: ticks go on while it is open.
   const TColorFormats formats = FormatColor(Shape1->BrushColor());
   QStringList fields;
-  for (const TEdit* field : {Edit1, Edit2, Edit3, Edit5, Edit6, Edit7}) fields << field->text();
+  for (const TEdit* field : {Edit1, Edit2, Edit3, Edit5, Edit6, Edit7}) fields << field->Text();
   const QString all = fields.join(u' ');
 
   // Until a first good tick there is no colour to copy (the swatch's white is no reading).
-  const bool shown = !Edit7->text().isEmpty();
+  const bool shown = !Edit7->Text().isEmpty();
 
   QMenu menu(this);
   menu.setObjectName("CopyMenu");
@@ -250,7 +250,7 @@ TColor TForm1::SwatchColor() const { return Shape1->BrushColor(); }
 void TForm1::SetSwatchColor(TColor color) { Shape1->SetBrushColor(color); }
 
 bool TForm1::Shows(TextSlot slot, std::string_view text) const {
-  return Field(slot)->text() == QLatin1String(text.data(), static_cast<qsizetype>(text.size()));
+  return Field(slot)->Shows(QLatin1StringView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void TForm1::SetText(TextSlot slot, std::string_view text) {

@@ -1,5 +1,6 @@
 #include "TEdit.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
@@ -39,8 +40,33 @@ TEdit::TEdit(QWidget* parent, const QString& accessibleName) : QLineEdit(parent)
 }
 
 void TEdit::SetText(const QString& text) {
-  setText(text);
+  shown_ = text;
+  behind_ = true;
+  // A focused field or one with a selection keeps its caret and selection as Qt's line edit
+  // keeps them; a screen reader hears each new value.
+  if (hasFocus() || hasSelectedText() || QAccessible::isActive()) {
+    CatchUp();
+  } else {
+    update();
+  }
+}
+
+bool TEdit::Shows(QLatin1StringView text) {
+  if (shown_ != text) return false;
+  CatchUp();
+  return true;
+}
+
+void TEdit::CatchUp() {
+  if (!behind_) return;
+  behind_ = false;
+  setText(shown_);
   setCursorPosition(0);
+}
+
+bool TEdit::event(QEvent* event) {
+  if (event->type() != QEvent::Paint) CatchUp();
+  return QLineEdit::event(event);
 }
 
 const TEdit::LaidOutText& TEdit::LaidOut(const QString& text) {
@@ -75,7 +101,7 @@ void TEdit::paintEvent(QPaintEvent* event) {
   // The common case, a value shown whole with nothing selected, drawn from the text laid out
   // once; anything else (a selection, a text wider than the field, another direction) as Qt's
   // line edit draws it.
-  const QString shown = displayText();
+  const QString shown = behind_ ? shown_ : displayText();
   QStyleOptionFrame panel;
   initStyleOption(&panel);
   const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this) - textMargins();
@@ -83,6 +109,7 @@ void TEdit::paintEvent(QPaintEvent* event) {
   const int lineWidth = contents.width() - 2 * HorizontalMargin;
   if (hasSelectedText() || layoutDirection() != Qt::LeftToRight || (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft ||
       (alignment() & Qt::AlignVertical_Mask) != Qt::AlignVCenter || (text && text->Width > lineWidth)) {
+    CatchUp();
     QLineEdit::paintEvent(event);
     return;
   }

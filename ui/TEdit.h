@@ -12,10 +12,20 @@ class TEdit : public QLineEdit {
  public:
   TEdit(QWidget* parent, const QString& accessibleName);
 
-  // Shows text from its start, as a field too narrow for it would.
+  // Shows text from its start, as a field too narrow for it would. The field paints the newest
+  // text at once; the line edit's own copy, which Qt lays out anew at every change, is brought
+  // up to date only when something can read it: any event the field gets but a repaint (focus,
+  // the mouse, keys, its menu), a screen reader listening, or the text showing again (Shows).
+  // So a value that changes at every tick, under a moving pointer, is laid out once, for its
+  // painting, instead of twice.
   void SetText(const QString& text);
+  // Whether the field shows text; a field that does brings its line edit up to date.
+  bool Shows(QLatin1StringView text);
+  // The text the field shows.
+  const QString& Text() const { return shown_; }
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -28,10 +38,14 @@ class TEdit : public QLineEdit {
     int Ascent = 0;  // its line's ascent, rounded
   };
   const LaidOutText& LaidOut(const QString& text);
+  // Gives the line edit the text shown, when it lags behind.
+  void CatchUp();
 
   // The texts this field has shown, each laid out once: the same values come back again and
   // again as the pointer moves.
   QHash<QString, LaidOutText> laidOut_;
+  QString shown_;
+  bool behind_ = false;  // the line edit's text is not yet shown_
 };
 
 }  // namespace tintscope

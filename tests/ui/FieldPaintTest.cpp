@@ -46,9 +46,14 @@ TEST_F(WindowTest, FieldsPaintAsQtsLineEditDoes) {
   for (TEdit* field : {form_->Edit1, form_->Edit5, form_->Edit7}) {
     const auto plain = PlainLike(*field);
     for (const Case& c : cases) {
+      // The field is given its text as a tick gives it.
       const auto shown = [&](QLineEdit& edit) {
-        edit.setText(c.text);
-        edit.setCursorPosition(0);
+        if (&edit == field) {
+          field->SetText(c.text);
+        } else {
+          edit.setText(c.text);
+          edit.setCursorPosition(0);
+        }
         if (c.focused) {
           edit.setFocus();
           EXPECT_TRUE(QTest::qWaitFor([&] { return edit.hasFocus(); }, 1000));
@@ -63,6 +68,28 @@ TEST_F(WindowTest, FieldsPaintAsQtsLineEditDoes) {
                                          << (c.focused ? " focused" : "") << (c.selectLength ? " selected" : "");
     }
   }
+}
+
+// What a field shows is painted at once; the line edit's own text, which screen readers,
+// selection and copying read, follows once the value shows again, and at once when the field
+// is used or focused.
+TEST_F(WindowTest, AFieldsOwnTextFollowsWhatItShows) {
+  form_->Timer1->SetEnabled(false);
+  TEdit* field = form_->Edit5;
+  form_->GroupBox1->setFocus();
+  field->SetText("123");
+  EXPECT_EQ(field->Text(), "123");
+  EXPECT_TRUE(field->Shows(QLatin1StringView("123")));
+  EXPECT_EQ(field->text(), "123") << "the same value shown again";
+
+  field->SetText("456");
+  EXPECT_FALSE(field->Shows(QLatin1StringView("123")));
+  QTest::mouseClick(field, Qt::LeftButton);
+  EXPECT_EQ(field->text(), "456") << "clicked";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 1000));
+  field->SetText("789");
+  EXPECT_EQ(field->text(), "789") << "focused";
+  EXPECT_EQ(field->cursorPosition(), 0);
 }
 
 TEST_F(WindowTest, TheGroupBoxFramePaintsAsQtsGroupBoxDoes) {

@@ -95,8 +95,8 @@ TEST(StartUpTest, FieldsShowThePixelUnderThePointerBeforeAnyTimerTick) {
   TForm1 form(source);  // no event has been processed yet
   EXPECT_EQ(source.Reads, 1);
   EXPECT_EQ(form.Shape1->BrushColor(), 0x000080FF);
-  const QStringList shown{form.Edit1->text(), form.Edit2->text(), form.Edit3->text(),
-                          form.Edit5->text(), form.Edit6->text(), form.Edit7->text()};
+  const QStringList shown{form.Edit1->Text(), form.Edit2->Text(), form.Edit3->Text(),
+                          form.Edit5->Text(), form.Edit6->Text(), form.Edit7->Text()};
   EXPECT_EQ(shown, QStringList({"255", "128", "0", "701", "601", "$000080FF"}));
   EXPECT_TRUE(form.Timer1->Enabled());
   EXPECT_EQ(form.Timer1->Interval(), 10u);
