@@ -3,27 +3,24 @@
 #include <QLibraryInfo>
 #include <QtGlobal>
 
-#include "ShmBufferIntegration.h"
+#include "WaylandPlugins.h"
 #include "WindowDisplay.h"
 
 namespace tintscope {
 
-namespace {
-
-constexpr char IntegrationVariable[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
-
-}  // namespace
-
 void PrepareWindowDisplay() {
-  // On Wayland, windows in shared memory without the graphics driver: named only where Qt will
-  // find the plugin, since a name Qt cannot load costs the windows their title bars. X11 and
-  // the other platforms do not read the name.
-  if (qEnvironmentVariableIsSet(IntegrationVariable)) return;
+  // On Wayland, windows in shared memory without the graphics driver, and a title bar with the
+  // buttons each window asks for: each plugin named only where Qt will find it, since a name
+  // Qt cannot load costs the windows their title bars. X11 does not read the names.
   const QString programFolder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
-  for (const QString& folder : {programFolder, QLibraryInfo::path(QLibraryInfo::PluginsPath)}) {
-    if (QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(ShmBufferIntegrationFile)))) {
-      qputenv(IntegrationVariable, ShmBufferIntegrationKey);
-      return;
+  const QString folders[] = {programFolder, QLibraryInfo::path(QLibraryInfo::PluginsPath)};
+  for (const WaylandPlugin& plugin : WaylandPlugins) {
+    if (qEnvironmentVariableIsSet(plugin.Variable)) continue;
+    for (const QString& folder : folders) {
+      if (QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(plugin.File)))) {
+        qputenv(plugin.Variable, plugin.Key);
+        break;
+      }
     }
   }
 }

@@ -4,7 +4,8 @@
 // into a program that never draws with OpenGL. This integration answers yes and offers no
 // OpenGL, so Qt's windows stay native shared-memory windows with their title bars.
 //
-// Loaded by Qt as a plugin, only on Wayland, once the entry has named it (PrepareWindowDisplay).
+// Loaded by Qt as a plugin, only on Wayland, once the entry has named it (PrepareWindowDisplay,
+// WaylandPlugins.h).
 
 #include <QtWaylandClient/private/qwaylandclientbufferintegration_p.h>
 #include <QtWaylandClient/private/qwaylandclientbufferintegrationplugin_p.h>

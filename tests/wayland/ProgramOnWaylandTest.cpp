@@ -322,8 +322,35 @@ TEST_F(ProgramOnWaylandTest, StartsAgainWithNoDialog) {
       if (frame.At(p.X + 1, p.Y + 1) == Bgr(0x5a6b7c)) swatch = p;
     return swatch.has_value();
   }, 20000);
-  EXPECT_TRUE(swatch) << "the swatch never showed the colour under the pointer";
+  ASSERT_TRUE(swatch) << "the swatch never showed the colour under the pointer";
+  swatch_ = *swatch;
   EXPECT_FALSE(dialogShown) << "the sharing dialog showed again";
+  EXPECT_EQ(program_->Said(), "");
+}
+
+// The title bar around the fixed-size window offers close and minimise, and no maximise; its
+// close ends the program as the window's Close button does.
+TEST_F(ProgramOnWaylandTest, TheTitleBarOffersCloseAndMinimiseOnlyAndItsCloseEndsTheProgram) {
+  ASSERT_TRUE(program_ && program_->Running());
+  // The frame: 3 pixels round the window, the title bar 30 high; buttons of 22 from the right,
+  // 8 from the edge and 4 apart. The window's own top-left lies at the swatch less its place.
+  const int frameX = swatch_.X - 245 - 3, frameY = swatch_.Y - 25 - 30, frameWidth = 305 + 6;
+  const auto buttonLeft = [&](int fromRight) { return frameX + frameWidth - 8 - 22 - fromRight * (22 + 4); };
+  const auto frame = WaitForScreen([](const ScreenFrame&) { return true; });
+  ASSERT_TRUE(frame);
+  const TColor background = frame->At(buttonLeft(3), frameY + 15);
+  const auto inked = [&](int fromRight) {
+    int pixels = 0;
+    for (int y = frameY + 4; y < frameY + 26; ++y)
+      for (int x = buttonLeft(fromRight); x < buttonLeft(fromRight) + 22; ++x) pixels += frame->At(x, y) != background;
+    return pixels;
+  };
+  EXPECT_GT(inked(0), 10) << "no close button";
+  EXPECT_GT(inked(1), 10) << "no minimise button";
+  EXPECT_EQ(inked(2), 0) << "a third button (maximise) is drawn";
+
+  desktop_->Remote.Click(buttonLeft(0) + 11, frameY + 15);
+  EXPECT_EQ(program_->WaitForExit(5000), std::optional<int>(0)) << "the title bar's close did not end the program";
   EXPECT_EQ(program_->Said(), "");
 }
 
