@@ -1,7 +1,6 @@
 #include "FrameStyle.h"
 
 #include <QApplication>
-#include <qdrawutil.h>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QPainter>
@@ -9,6 +8,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QWidget>
+#include <qdrawutil.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,7 @@ bool Whole(qreal value) { return value == std::floor(value); }
 }  // namespace
 
 FrameStyle::PanelKey FrameStyle::KeyOf(const QStyleOptionFrame& option, const QColor& background,
-                                                  qreal pixelRatio) {
+                                        qreal pixelRatio) {
   return PanelKey{static_cast<quint32>(option.state), option.rect.size(), pixelRatio, option.palette.cacheKey(),
                   option.palette.currentColorGroup(), option.direction, option.lineWidth, option.midLineWidth,
                   static_cast<quint32>(option.features), background.rgba()};
@@ -45,7 +45,7 @@ FrameStyle* FrameStyle::Instance() {
 FrameStyle::FrameStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
 
 void FrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                                    const QWidget* widget) const {
+                               const QWidget* widget) const {
   if (element == PE_FrameGroupBox && option && painter && DrawGroupBoxFrame(*option, *painter, widget)) return;
   const auto* frame = element == PE_PanelLineEdit ? qstyleoption_cast<const QStyleOptionFrame*>(option) : nullptr;
   if (!frame || !widget || !widget->testAttribute(Qt::WA_OpaquePaintEvent)) {
@@ -97,7 +97,7 @@ bool FrameStyle::DrawGroupBoxFrame(const QStyleOption& option, QPainter& painter
 }
 
 QImage FrameStyle::Panel(const QStyleOptionFrame& option, const QBrush& background, const QWidget& field,
-                              qreal pixelRatio) const {
+                         qreal pixelRatio) const {
   QImage image(option.rect.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(pixelRatio);
   QPainter painter(&image);

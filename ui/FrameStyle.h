@@ -22,7 +22,8 @@ namespace tintscope {
 
 class FrameStyle : public QProxyStyle {
  public:
-  // The one instance the fields share, made with the application and ended with it.
+  // The one instance the fields and the group box share, made with the application and ended
+  // with it.
   static FrameStyle* Instance();
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,

@@ -1,7 +1,8 @@
 #pragma once
 // The screen read on X11, through xcb: the pointer from the root window, one 1x1 image for
 // the pixel, one image of the part on the screen for a rectangle. While the pointer rests, the
-// pixel is asked for together with the pointer, so a read costs one round trip instead of two. It keeps its own connection so it works with or without a toolkit.
+// pixel is asked for together with the pointer, so a read costs one round trip instead of two.
+// It keeps its own connection so it works with or without a toolkit.
 // A server with several screens (each its own root window, not one desktop joined by
 // Xinerama) is read on the screen the pointer is on, with that screen's own visual.
 
