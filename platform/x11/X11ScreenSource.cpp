@@ -56,25 +56,24 @@ bool X11ScreenSource::GetCursorPos(TPoint& position) {
   const xcb_query_pointer_cookie_t pointer = xcb_query_pointer(connection_, defaultRoot_);
   // A pointer that rested at the last read most likely still rests: its pixel goes out in the
   // same round trip, and is used only if the pointer is found there.
-  if (const Screen* screen = restingAt_ ? ReadableScreenOf(pointerRoot_) : nullptr)
-    if (const auto image = RequestImage(*screen, restingAt_->X, restingAt_->Y, 1, 1))
-      pending_ = PendingPixel{pointerRoot_, *restingAt_, *image};
+  if (const Screen* screen = resting_ ? ReadableScreenOf(pointerRoot_) : nullptr)
+    if (const auto image = RequestImage(*screen, lastPosition_.X, lastPosition_.Y, 1, 1))
+      pending_ = PendingPixel{pointerRoot_, lastPosition_, *image};
 
   xcb_generic_error_t* error = nullptr;
   XcbPtr<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(connection_, pointer, &error));
   XcbPtr<xcb_generic_error_t> errorGuard(error);
   if (!reply) {
     DropPendingPixel();
-    restingAt_.reset();
+    resting_ = false;
     return false;
   }
   // On another screen than the one asked about, same_screen is false and the position is
   // still given on the root the pointer is on.
   position = TPoint{reply->root_x, reply->root_y};
-  const bool rests = reply->root == pointerRoot_ && position == lastPosition_;
+  resting_ = reply->root == pointerRoot_ && position == lastPosition_;
   pointerRoot_ = reply->root;
   lastPosition_ = position;
-  restingAt_ = rests ? std::optional(position) : std::nullopt;
   return true;
 }
 

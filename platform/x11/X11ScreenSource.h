@@ -75,8 +75,8 @@ class X11ScreenSource final : public ScreenSource {
   std::vector<Screen> screens_;
   std::uint32_t defaultRoot_ = 0;  // of the display's default screen, set once its format is known
   std::uint32_t pointerRoot_ = 0;  // the root the pointer was last seen on
-  std::optional<TPoint> restingAt_;  // where the pointer was seen twice in a row, on pointerRoot_
-  TPoint lastPosition_;
+  TPoint lastPosition_;            // where the pointer was last seen, on pointerRoot_
+  bool resting_ = false;           // seen there twice in a row
   std::optional<PendingPixel> pending_;
 };
 
