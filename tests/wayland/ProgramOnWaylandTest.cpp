@@ -47,6 +47,10 @@ constexpr Area PlaceFields{-200, 35, 226, 21};  // X, Y, Hex (Edit5..Edit7)
 constexpr int CloseDx = 12, CloseDy = 92;       // the middle of the Close button
 // The whole window with its title bar, with a margin: no colour patch goes there.
 constexpr Area Window{-280, -80, 360, 220};
+// The title bar round the window (its frame): 3 pixels on the sides, 30 high with its buttons
+// of 22, 8 from the right edge and 4 apart, from the window's own top-left at (-245, -25).
+constexpr Area TitleBar{-245 - 3, -25 - 30, 305 + 2 * 3, 30};
+constexpr int ButtonSide = 22, ButtonsRight = 8, ButtonGap = 4, ButtonTop = 4;
 
 TColor Bgr(std::uint32_t rgb) {
   return static_cast<TColor>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
@@ -332,24 +336,25 @@ TEST_F(ProgramOnWaylandTest, StartsAgainWithNoDialog) {
 // close ends the program as the window's Close button does.
 TEST_F(ProgramOnWaylandTest, TheTitleBarOffersCloseAndMinimiseOnlyAndItsCloseEndsTheProgram) {
   ASSERT_TRUE(program_ && program_->Running());
-  // The frame: 3 pixels round the window, the title bar 30 high; buttons of 22 from the right,
-  // 8 from the edge and 4 apart. The window's own top-left lies at the swatch less its place.
-  const int frameX = swatch_.X - 245 - 3, frameY = swatch_.Y - 25 - 30, frameWidth = 305 + 6;
-  const auto buttonLeft = [&](int fromRight) { return frameX + frameWidth - 8 - 22 - fromRight * (22 + 4); };
+  const int barLeft = swatch_.X + TitleBar.dx, barTop = swatch_.Y + TitleBar.dy, middle = barTop + TitleBar.height / 2;
+  const auto buttonLeft = [&](int fromRight) {
+    return barLeft + TitleBar.width - ButtonsRight - ButtonSide - fromRight * (ButtonSide + ButtonGap);
+  };
   const auto frame = WaitForScreen([](const ScreenFrame&) { return true; });
   ASSERT_TRUE(frame);
-  const TColor background = frame->At(buttonLeft(3), frameY + 15);
+  const TColor background = frame->At(buttonLeft(3), middle);
   const auto inked = [&](int fromRight) {
     int pixels = 0;
-    for (int y = frameY + 4; y < frameY + 26; ++y)
-      for (int x = buttonLeft(fromRight); x < buttonLeft(fromRight) + 22; ++x) pixels += frame->At(x, y) != background;
+    for (int y = barTop + ButtonTop; y < barTop + ButtonTop + ButtonSide; ++y)
+      for (int x = buttonLeft(fromRight); x < buttonLeft(fromRight) + ButtonSide; ++x)
+        pixels += frame->At(x, y) != background;
     return pixels;
   };
   EXPECT_GT(inked(0), 10) << "no close button";
   EXPECT_GT(inked(1), 10) << "no minimise button";
   EXPECT_EQ(inked(2), 0) << "a third button (maximise) is drawn";
 
-  desktop_->Remote.Click(buttonLeft(0) + 11, frameY + 15);
+  desktop_->Remote.Click(buttonLeft(0) + ButtonSide / 2, middle);
   EXPECT_EQ(program_->WaitForExit(5000), std::optional<int>(0)) << "the title bar's close did not end the program";
   EXPECT_EQ(program_->Said(), "");
 }
