@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,6 +74,7 @@ void PortalScreenSource::StartSession() {
         });
         // (A capture that could not even start has already posted its ending.)
         state_ = State::Streaming;
+        WatchForFirstPicture(session);
       },
       [this, session](PortalScreenCast::Failure failure, const QString& detail) {
         Post({session, false, failure, detail.toStdString()});
@@ -106,6 +108,16 @@ void PortalScreenSource::OnEnded(const Ending& ending) {
   }
   FallBack(ending.CaptureEnded ? ending.Detail + "; start tintscope again to retry"
                                : Why(ending.Failure, ending.Detail));
+}
+
+void PortalScreenSource::WatchForFirstPicture(std::uint64_t session) {
+  QTimer::singleShot(options_.PictureWait, context_.get(), [this, session] {
+    if (session != session_ || state_ != State::Streaming || !capture_ || capture_->HasFrame()) return;
+    std::fprintf(stderr,
+                 "tintscope: the desktop agreed to share the screen, but no picture of it has come in %lld s; "
+                 "the readout waits for one.\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(options_.PictureWait).count()));
+  });
 }
 
 void PortalScreenSource::FallBack(const std::string& why) {

@@ -7,9 +7,12 @@
 // When sharing ends (PipeWire goes away, a stream fails or stops, the portal closes the
 // session), one line says so and one new session is asked for with the stored restore token,
 // which needs no dialog while the token holds; if that fails too, the fallback as above.
+// A desktop that agrees to share but sends no picture (a stream never linked, or a compositor
+// that only sends frames it never draws) leaves the readout waiting: that wait is said too.
 // The portal speaks through the event loop of the thread that creates this source, which must
 // be the thread that reads from it; every ending is handled there.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +39,9 @@ class PortalScreenSource final : public ScreenSource {
     std::string TokenPath;
     // The D-Bus address where the portal answers; the session bus when empty.
     std::string BusAddress;
+    // How long after the portal's answer the first picture of the screen may take before the
+    // wait is said (the readout goes on waiting for it).
+    std::chrono::milliseconds PictureWait{10000};
   };
   enum class State { Starting, Streaming, FellBack, Failed };
 
@@ -63,6 +69,7 @@ class PortalScreenSource final : public ScreenSource {
   void Post(const Ending& ending);
   void OnEnded(const Ending& ending);
   void FallBack(const std::string& why);
+  void WatchForFirstPicture(std::uint64_t session);
 
   Options options_;
   State state_ = State::Starting;

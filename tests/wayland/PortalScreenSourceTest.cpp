@@ -42,6 +42,7 @@
 #include "RestoreTokenFile.h"
 #include "ScreenRecording.h"
 #include "SharingDialog.h"
+#include "SilentVideoStream.h"
 #include "X11ScreenSource.h"
 #include "XScreen.h"
 #include "XvfbServer.h"
@@ -373,12 +374,14 @@ TEST_F(PortalTwoMonitorsTest, PlacesEachMonitorsStreamWhereTheMonitorIs) {
 // hands out is a real one of mutter's, with the cursor as metadata.
 class FakePortalTest : public PortalScreenSourceTest {
  protected:
-  std::unique_ptr<PortalScreenSource> StartOn(FakeScreenCastPortal& fake, bool withFallback) {
+  std::unique_ptr<PortalScreenSource> StartOn(FakeScreenCastPortal& fake, bool withFallback,
+                                              std::chrono::milliseconds pictureWait = std::chrono::seconds(10)) {
     tokenPath_ = QDir::home().filePath(QStringLiteral("fake-portal-token")).toStdString();
     unlink(tokenPath_.c_str());
     PortalScreenSource::Options options;
     options.BusAddress = fake.Address();
     options.TokenPath = tokenPath_;
+    options.PictureWait = pictureWait;
     if (withFallback) {
       xserver_ = std::make_unique<test::XvfbServer>(320, 200, 24);
       const std::string display = xserver_->DisplayName();
@@ -442,6 +445,26 @@ TEST_F(FakePortalTest, ASessionClosedAtOnceIsTriedOnceMoreThenGivenUp) {
   EXPECT_TRUE(Has(lines[0], "again")) << lines[0];
   EXPECT_TRUE(Has(lines[1], "stopped")) << lines[1];
   EXPECT_THROW(ReadScreenPixel(*source), ScreenReadError);
+}
+
+// The desktop agrees and links a stream that never carries a picture: the wait is said once,
+// and the readout goes on waiting for the picture rather than showing anything.
+TEST_F(FakePortalTest, AStreamThatSendsNoPictureIsSaidOnceWhileTheReadoutWaits) {
+  test::SilentVideoStream silent(Width, Height);
+  FakeScreenCastPortal fake({silent.Node(), Width, Height});
+  testing::internal::CaptureStderr();
+  auto source = StartOn(fake, false, std::chrono::seconds(1));
+  const bool streaming = WaitFor([&] { return source->CurrentState() == PortalScreenSource::State::Streaming; }, 10000);
+  const bool linked = WaitFor([&] { return silent.Streaming(); }, 10000);
+  Pump(2500);  // past the wait, and past a second one
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(streaming && linked) << said;
+  const auto lines = Lines(said);
+  ASSERT_EQ(lines.size(), 1u) << said;
+  EXPECT_TRUE(Has(lines[0], "no picture") && Has(lines[0], "waits")) << lines[0];
+  EXPECT_EQ(source->Readiness(), SourceReadiness::Starting);
+  EXPECT_THROW(ReadScreenPixel(*source), ScreenReadError);
+  EXPECT_EQ(fake.Sessions(), 1);
 }
 
 // How sharing ends on the real desktop: the desktop closes the session; PipeWire goes away and
