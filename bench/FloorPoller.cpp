@@ -13,6 +13,17 @@ namespace tintscope::bench {
 
 namespace {
 
+constexpr long Tick = 10'000'000;  // ns
+
+timespec Plus(timespec time, long nanoseconds) {
+  time.tv_nsec += nanoseconds;
+  if (time.tv_nsec >= 1'000'000'000) {
+    time.tv_nsec -= 1'000'000'000;
+    ++time.tv_sec;
+  }
+  return time;
+}
+
 [[noreturn]] void Poll(const std::string& displayName) {
   int screenNumber = 0;
   xcb_connection_t* connection = xcb_connect(displayName.c_str(), &screenNumber);
@@ -29,11 +40,13 @@ namespace {
           nullptr));
       std::free(pointer);
     }
-    next.tv_nsec += 10'000'000;
-    if (next.tv_nsec >= 1'000'000'000) {
-      next.tv_nsec -= 1'000'000'000;
-      ++next.tv_sec;
-    }
+    next = Plus(next, Tick);
+    // A deadline already past (the process was stopped, or starved of the core) starts the
+    // beat again from now, as the program's timer does, rather than making up every missed
+    // tick in one burst.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (next.tv_sec < now.tv_sec || (next.tv_sec == now.tv_sec && next.tv_nsec < now.tv_nsec)) next = Plus(now, Tick);
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
   }
 }
