@@ -19,6 +19,9 @@ constexpr qsizetype MaxLaidOut = 512;
 // The line edit's own margins around its text line.
 constexpr int HorizontalMargin = 2;
 constexpr int VerticalMargin = 1;
+// Ticks a value must hold before the line edit is given it: over a gradient a moving pointer
+// often finds the same colour for a tick or two.
+constexpr int HeldToCatchUp = 3;
 
 }  // namespace
 
@@ -42,6 +45,7 @@ TEdit::TEdit(QWidget* parent, const QString& accessibleName) : QLineEdit(parent)
 void TEdit::SetText(const QString& text) {
   shown_ = text;
   behind_ = true;
+  held_ = 0;
   // A focused field or one with a selection keeps its caret and selection as Qt's line edit
   // keeps them; a screen reader hears each new value.
   if (hasFocus() || hasSelectedText() || QAccessible::isActive()) {
@@ -53,7 +57,7 @@ void TEdit::SetText(const QString& text) {
 
 bool TEdit::Shows(QLatin1StringView text) {
   if (shown_ != text) return false;
-  CatchUp();
+  if (++held_ >= HeldToCatchUp || QAccessible::isActive()) CatchUp();
   return true;
 }
 

@@ -15,11 +15,13 @@ class TEdit : public QLineEdit {
   // Shows text from its start, as a field too narrow for it would. The field paints the newest
   // text at once; the line edit's own copy, which Qt lays out anew at every change, is brought
   // up to date only when something can read it: any event the field gets but a repaint (focus,
-  // the mouse, keys, its menu), a screen reader listening, or the text showing again (Shows).
+  // the mouse, keys, its menu), a screen reader listening, or the text holding still (Shows).
   // So a value that changes at every tick, under a moving pointer, is laid out once, for its
   // painting, instead of twice.
   void SetText(const QString& text);
-  // Whether the field shows text; a field that does brings its line edit up to date.
+  // Whether the field shows text. A field asked this about its text a few times in a row (the
+  // value has held still for a few ticks) brings its line edit up to date; a value that comes
+  // back for a tick or two while the pointer moves is no reason to lay it out again.
   bool Shows(QLatin1StringView text);
   // The text the field shows.
   const QString& Text() const { return shown_; }
@@ -46,6 +48,7 @@ class TEdit : public QLineEdit {
   QHash<QString, LaidOutText> laidOut_;
   QString shown_;
   bool behind_ = false;  // the line edit's text is not yet shown_
+  int held_ = 0;         // times in a row Shows has found shown_ since it was set
 };
 
 }  // namespace tintscope

@@ -79,8 +79,8 @@ TEST_F(WindowTest, AFieldsOwnTextFollowsWhatItShows) {
   form_->GroupBox1->setFocus();
   field->SetText("123");
   EXPECT_EQ(field->Text(), "123");
-  EXPECT_TRUE(field->Shows(QLatin1StringView("123")));
-  EXPECT_EQ(field->text(), "123") << "the same value shown again";
+  for (int tick = 0; tick < 5; ++tick) EXPECT_TRUE(field->Shows(QLatin1StringView("123")));
+  EXPECT_EQ(field->text(), "123") << "the same value held for a few ticks";
 
   field->SetText("456");
   EXPECT_FALSE(field->Shows(QLatin1StringView("123")));
