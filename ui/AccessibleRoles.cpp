@@ -11,10 +11,19 @@ namespace tintscope {
 
 namespace {
 
+// The swatch as an image whose description is the colour it shows, made when asked for.
+class AccessibleSwatch : public QAccessibleWidget {
+ public:
+  explicit AccessibleSwatch(TShape* swatch) : QAccessibleWidget(swatch, QAccessible::Graphic) {}
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Description ? static_cast<const TShape*>(widget())->Description() : QAccessibleWidget::text(t);
+  }
+};
+
 // Asked for every object a screen reader reaches, before Qt's own factories.
 QAccessibleInterface* Roles(const QString&, QObject* object) {
   if (auto* window = dynamic_cast<TForm1*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
-  if (auto* swatch = dynamic_cast<TShape*>(object)) return new QAccessibleWidget(swatch, QAccessible::Graphic);
+  if (auto* swatch = dynamic_cast<TShape*>(object)) return new AccessibleSwatch(swatch);
   if (auto* button = dynamic_cast<TButton*>(object)) return new AccessibleButton(button);
   return nullptr;
 }

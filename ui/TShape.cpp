@@ -1,5 +1,6 @@
 #include "TShape.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include "PixelReadout.h"
@@ -9,19 +10,21 @@ namespace tintscope {
 TShape::TShape(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Colour"));
-  Describe();
 }
 
 void TShape::SetBrushColor(TColor color) {
   if (color == brushColor_) return;
   brushColor_ = color;
   update();
-  Describe();
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
-void TShape::Describe() {
+QString TShape::Description() const {
   const std::uint32_t rgb = ResolveColor(brushColor_);
-  setAccessibleDescription(QStringLiteral("red %1, green %2, blue %3").arg(rgb & 0xFF).arg((rgb >> 8) & 0xFF).arg((rgb >> 16) & 0xFF));
+  return QStringLiteral("red %1, green %2, blue %3").arg(rgb & 0xFF).arg((rgb >> 8) & 0xFF).arg((rgb >> 16) & 0xFF);
 }
 
 void TShape::paintEvent(QPaintEvent*) {

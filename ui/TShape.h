@@ -13,16 +13,17 @@ class TShape : public QWidget {
   explicit TShape(QWidget* parent);
 
   TColor BrushColor() const { return brushColor_; }
-  // Repaints, and describes itself anew, only when the colour changes. Negative values are
-  // system colours, resolved when painting.
+  // Repaints, and tells a listening screen reader of its new description, only when the colour
+  // changes. Negative values are system colours, resolved when painting.
   void SetBrushColor(TColor color);
+  // The description screen readers hear: "red R, green G, blue B". Made when asked for, so
+  // that a tick nobody listens to does not format it.
+  QString Description() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void Describe();
-
   TColor brushColor_ = 0x00FFFFFF;  // white until the first tick
 };
 
