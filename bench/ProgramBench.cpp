@@ -2,22 +2,29 @@
 // private Xvfb, at its default interval, measured from outside through /proc. Start-up time
 // to a filled window beside xterm's to a mapped one, CPU with the pointer still and with the
 // pointer sweeping a gradient beside a bare xcb client doing a tick's two reads at the same
-// rate (the floor), the X server's CPU over the same windows, and resident memory.
+// rate (the floor), the X server's CPU over the same windows, and resident memory. Program and
+// floor take turns in short windows, one stopped while the other runs, so that both are
+// measured under the same load however it drifts.
 //
 // Usage: program_bench PROGRAM LOG [--reference=XTERM] [--seconds=N] [--starts=N]
+// N seconds (30 unless told) of the program and as many of the floor, still and again moving.
 // Pin it to one core (taskset): Xvfb and the program are its children and share that core.
 // It prints each figure beside its reference and target, ends with the still/floor and
 // moving/floor ratios, and fails only when it cannot measure.
 
 #include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +47,14 @@ constexpr int SweepLast = 290;
 constexpr int RestAt = 150;
 // Two and a half steps per 10 ms tick: every tick finds the pointer on a new pixel.
 constexpr int StepsPerSecond = 250;
+
+// The program and the floor take turns in windows of about this long, each side's total the
+// length asked for: short enough that the load changes little between the two windows of a
+// round, long enough to hold a few hundred ticks.
+constexpr double TurnSeconds = 5;
+// After each switch, before its window: the signals delivered, the process that was stopped
+// back in its stride, its first tick after the pause out of the count.
+constexpr auto Settle = std::chrono::milliseconds(300);
 
 // Targets, as ratios against references measured in the same run, and memory.
 constexpr double StillTarget = 1.1;    // x the floor
@@ -121,6 +136,101 @@ void PrintMemory(const char* when, const ProcessMemory& memory) {
               Verdict(std::max(memory.RssMiB, memory.HwmMiB), RssTarget));
 }
 
+// The windows of one side as one: each figure weighted by the length of its window.
+Window Total(const std::vector<Window>& windows) {
+  Window total;
+  double coreSeconds = 0;
+  double coreBusy = 0;
+  for (const Window& w : windows) {
+    total.Seconds += w.Seconds;
+    total.Program += w.Program * w.Seconds;
+    total.ProgramWakeups += w.ProgramWakeups * w.Seconds;
+    total.Server += w.Server * w.Seconds;
+    total.Self += w.Self * w.Seconds;
+    if (w.Core) {
+      coreSeconds += w.Seconds;
+      coreBusy += *w.Core * w.Seconds;
+    }
+  }
+  if (total.Seconds > 0) {
+    total.Program /= total.Seconds;
+    total.ProgramWakeups /= total.Seconds;
+    total.Server /= total.Seconds;
+    total.Self /= total.Seconds;
+  }
+  if (coreSeconds > 0) total.Core = coreBusy / coreSeconds;
+  return total;
+}
+
+// Two processes of which at most one runs: the other is stopped (SIGSTOP) until its turn.
+// Both run again when this ends, however it ends: a stopped process would not act on the
+// SIGTERM that ends it until continued.
+class Turns {
+ public:
+  Turns(pid_t first, pid_t second) : first_(first), second_(second) {}
+  ~Turns() {
+    kill(first_, SIGCONT);
+    kill(second_, SIGCONT);
+  }
+  Turns(const Turns&) = delete;
+  Turns& operator=(const Turns&) = delete;
+
+  void Run(pid_t pid) {
+    kill(pid == first_ ? second_ : first_, SIGSTOP);
+    kill(pid, SIGCONT);
+  }
+
+ private:
+  pid_t first_;
+  pid_t second_;
+};
+
+// Whether a child of ours has ended, leaving it for its owner to reap: until reaped, a
+// process that ended reads in /proc as one that uses no CPU at all.
+bool Ended(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// One condition (pointer still, or sweeping) measured in rounds, each a window of the program
+// and one of the floor, the other stopped meanwhile; each side gets the given seconds in all.
+struct Phase {
+  std::vector<Window> Program;
+  std::vector<Window> Floor;
+};
+
+Phase MeasureInTurns(pid_t program, pid_t floor, pid_t server, std::optional<int> core, double seconds) {
+  const int rounds = std::max(2, static_cast<int>(std::lround(seconds / TurnSeconds)));
+  Phase phase;
+  Turns turns(program, floor);
+  for (int round = 0; round < rounds; ++round) {
+    // Every other round the floor goes first, so that a load rising or falling steadily
+    // through the phase weighs on both sides alike.
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool programsTurn = (round + turn) % 2 == 0;
+      const pid_t pid = programsTurn ? program : floor;
+      turns.Run(pid);
+      std::this_thread::sleep_for(Settle);
+      (programsTurn ? phase.Program : phase.Floor).push_back(Measure(pid, server, core, seconds / rounds));
+      if (Ended(program)) throw std::runtime_error("the program ended while it was measured");
+      if (Ended(floor)) throw std::runtime_error("the floor ended while it was measured");
+    }
+  }
+  return phase;
+}
+
+// The program's CPU over the floor's in each round, and their range: how far one round's
+// figure strays from the next is what the noise of the machine does to the ratio.
+void PrintRounds(const Phase& phase) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < phase.Program.size(); ++i)
+    ratios.push_back(phase.Floor[i].Program > 0 ? phase.Program[i].Program / phase.Floor[i].Program : 0);
+  std::printf("  %zu rounds of %.1f s a side, tintscope/floor in each:", ratios.size(), phase.Program[0].Seconds);
+  for (double ratio : ratios) std::printf(" %.2f", ratio);
+  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+  std::printf(" (%.2f to %.2f)\n", *low, *high);
+}
+
 int Run(const Options& options) {
   const std::optional<int> core = PinnedCore();
   test::XvfbServer server(640, 480, 24);
@@ -129,28 +239,19 @@ int Run(const Options& options) {
   screen.MovePointer(RestAt, RestAt);
 
   if (core)
-    std::printf("Xvfb %s, the program and this benchmark all pinned to core %d; %.0f s windows\n",
+    std::printf("Xvfb %s, the program and this benchmark all pinned to core %d; %.0f s a side still and moving\n",
                 server.DisplayName().c_str(), *core, options.Seconds);
   else
-    std::printf("Xvfb %s, not pinned to one core (run under taskset -c N); %.0f s windows\n",
+    std::printf("Xvfb %s, not pinned to one core (run under taskset -c N); %.0f s a side still and moving\n",
                 server.DisplayName().c_str(), options.Seconds);
 
-  // Two references, each measured alone: the server's share of the sweep itself, and the
-  // floor, the cheapest possible 10 ms tick on the machine as loaded now. The floor is
-  // measured before the program starts and again after it is stopped, and the two averaged,
-  // so that a change of load during the run weighs on both sides.
-  const double referenceSeconds = std::min(10.0, options.Seconds);
+  // The server's share of the sweep itself, measured alone before anything else runs.
   Window sweepAlone;
   {
     PointerSweep sweep(server.DisplayName(), SweepFirst, SweepLast, StepsPerSecond);
-    sweepAlone = Measure(0, server.Pid(), core, referenceSeconds);
+    sweepAlone = Measure(0, server.Pid(), core, std::min(10.0, options.Seconds));
   }
   screen.MovePointer(RestAt, RestAt);
-  const auto measureFloor = [&] {
-    FloorPoller poller(server.DisplayName());
-    return Measure(poller.Pid(), server.Pid(), core, referenceSeconds);
-  };
-  const Window floorBefore = measureFloor();
 
   // Start-up, several times, taking turns with xterm started the same way: the first start
   // also pays for cold caches. The program's last start stays up for the rest.
@@ -201,41 +302,55 @@ int Run(const Options& options) {
   std::printf(" ms\n");
   PrintMemory("after start:", afterStart);
 
-  // Let the start-up's last work settle before the still window.
+  // The floor, the cheapest possible 10 ms tick on the machine as loaded now, in its own
+  // process beside the program. The two take turns rather than run together: together they
+  // share their wake-ups and the floor reads far too low. Measured alone before and after
+  // the program instead, it read a load that had changed by the time the program ran.
+  FloorPoller poller(server.DisplayName());
+  // Let the start-up's last work settle before the still windows.
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  const Window still = Measure(program->Pid(), server.Pid(), core, options.Seconds);
+  const Phase stillPhase = MeasureInTurns(program->Pid(), poller.Pid(), server.Pid(), core, options.Seconds);
 
-  Window moving;
+  Phase movingPhase;
   double stepsPerSecond = 0;
   {
+    // The floor's windows too read a moving pointer, and share the sweep's wake-ups of the
+    // core, which make every tick on it a little cheaper.
     PointerSweep sweep(server.DisplayName(), SweepFirst, SweepLast, StepsPerSecond);
-    moving = Measure(program->Pid(), server.Pid(), core, options.Seconds);
+    movingPhase = MeasureInTurns(program->Pid(), poller.Pid(), server.Pid(), core, options.Seconds);
     stepsPerSecond = sweep.Stop();
   }
   const ProcessMemory atEnd = ReadProcessMemory(program->Pid());
-  program.reset();
-  screen.MovePointer(RestAt, RestAt);
-  const Window floorAfter = measureFloor();
-  const double floor = (floorBefore.Program + floorAfter.Program) / 2;
+  const Window still = Total(stillPhase.Program);
+  const Window stillFloor = Total(stillPhase.Floor);
+  const Window moving = Total(movingPhase.Program);
+  const Window movingFloor = Total(movingPhase.Floor);
 
-  std::printf("the floor, a bare xcb client reading pointer and pixel every 10 ms: %.2f%% of a core"
-              " (%.2f%% before the program, %.2f%% after), %.0f wakeups/s; Xvfb %.2f%%\n",
-              floor, floorBefore.Program, floorAfter.Program, floorBefore.ProgramWakeups, floorBefore.Server);
-  PrintLoad(floorBefore);
+  std::printf("the floor, a bare xcb client reading pointer and pixel every 10 ms, in turns with the program:"
+              " %.2f%% of a core with the pointer still, %.2f%% moving, %.0f wakeups/s; Xvfb %.2f%% still,"
+              " %.2f%% moving\n",
+              stillFloor.Program, movingFloor.Program, stillFloor.ProgramWakeups, stillFloor.Server,
+              movingFloor.Server);
+  std::vector<Window> floorWindows = stillPhase.Floor;
+  floorWindows.insert(floorWindows.end(), movingPhase.Floor.begin(), movingPhase.Floor.end());
+  PrintLoad(Total(floorWindows));
   std::printf("pointer still:  tintscope %5.2f%% of a core, %4.0f wakeups/s; Xvfb %5.2f%%; %.2fx the floor"
               "   target <= %.1fx: %s\n",
-              still.Program, still.ProgramWakeups, still.Server, still.Program / floor, StillTarget,
-              Verdict(still.Program / floor, StillTarget));
+              still.Program, still.ProgramWakeups, still.Server, still.Program / stillFloor.Program, StillTarget,
+              Verdict(still.Program / stillFloor.Program, StillTarget));
+  PrintRounds(stillPhase);
   PrintLoad(still);
   std::printf("pointer moving: tintscope %5.2f%% of a core, %4.0f wakeups/s; Xvfb %5.2f%%; %.2fx the floor"
               "   target <= %.1fx: %s\n",
-              moving.Program, moving.ProgramWakeups, moving.Server, moving.Program / floor, MovingTarget,
-              Verdict(moving.Program / floor, MovingTarget));
+              moving.Program, moving.ProgramWakeups, moving.Server, moving.Program / movingFloor.Program, MovingTarget,
+              Verdict(moving.Program / movingFloor.Program, MovingTarget));
+  PrintRounds(movingPhase);
   std::printf("  the pointer swept the gradient at %.0f steps/s; Xvfb with that sweep alone, no program: %.2f%%\n",
               stepsPerSecond, sweepAlone.Server);
   PrintLoad(moving);
   PrintMemory("at the end:", atEnd);
-  std::printf("still/floor ratio: %.2f\nmoving/floor ratio: %.2f\n", still.Program / floor, moving.Program / floor);
+  std::printf("still/floor ratio: %.2f\nmoving/floor ratio: %.2f\n", still.Program / stillFloor.Program,
+              moving.Program / movingFloor.Program);
   return 0;
 }
 
