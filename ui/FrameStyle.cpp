@@ -106,7 +106,10 @@ QImage FrameStyle::Panel(const QStyleOptionFrame& option, const QBrush& backgrou
   QStyleOptionFrame local(option);
   local.rect = area;
   QProxyStyle::drawPrimitive(PE_PanelLineEdit, &local, &painter, &field);
-  return image;
+  painter.end();
+  // On an opaque background the panel has no transparent pixel: without an alpha channel it
+  // is copied onto the window rather than blended pixel by pixel, to the same result.
+  return background.isOpaque() ? image.convertToFormat(QImage::Format_RGB32) : image;
 }
 
 }  // namespace tintscope
