@@ -120,7 +120,8 @@ void TEdit::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
   if (!text) return;
-  painter.setClipRect(contents);
+  // A text that fits its line inside the frame needs no clip (the width is known to fit).
+  if (text->Height > contents.height()) painter.setClipRect(contents);
   painter.setPen(palette().text().color());
   const int top = contents.y() + (contents.height() - text->Height + 1) / 2;
   painter.drawStaticText(QPointF(contents.x() + HorizontalMargin, top - (text->Ascent - fontMetrics().ascent())), text->Glyphs);
