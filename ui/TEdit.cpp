@@ -57,7 +57,8 @@ void TEdit::SetText(const QString& text) {
 
 bool TEdit::Shows(QLatin1StringView text) {
   if (shown_ != text) return false;
-  if (++held_ >= HeldToCatchUp || QAccessible::isActive()) CatchUp();
+  // (Counted only while behind: a value that holds for days does not overflow the count.)
+  if (behind_ && (++held_ >= HeldToCatchUp || QAccessible::isActive())) CatchUp();
   return true;
 }
 
@@ -105,7 +106,7 @@ void TEdit::paintEvent(QPaintEvent* event) {
   // The common case, a value shown whole with nothing selected, drawn from the text laid out
   // once; anything else (a selection, a text wider than the field, another direction) as Qt's
   // line edit draws it.
-  const QString shown = behind_ ? shown_ : displayText();
+  const QString& shown = shown_;  // the line edit's own text, once caught up
   QStyleOptionFrame panel;
   initStyleOption(&panel);
   const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this) - textMargins();

@@ -48,7 +48,7 @@ class TEdit : public QLineEdit {
   QHash<QString, LaidOutText> laidOut_;
   QString shown_;
   bool behind_ = false;  // the line edit's text is not yet shown_
-  int held_ = 0;         // times in a row Shows has found shown_ since it was set
+  int held_ = 0;         // times in a row Shows has found shown_ while behind_
 };
 
 }  // namespace tintscope
