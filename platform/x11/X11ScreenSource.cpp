@@ -12,6 +12,11 @@ namespace tintscope {
 namespace {
 
 constexpr TColor Unreadable = -1;
+// How far around the place a moving pointer is expected at, the image sent with the pointer
+// query reaches: a little at a crawl, up to this much for a fast pointer (an image of 49x49,
+// under 10 KB at 32 bits a pixel).
+constexpr std::int64_t MinReach = 4;
+constexpr std::int64_t MaxReach = 24;
 
 // Releases an xcb reply or error, which xcb allocates with malloc.
 struct FreeDeleter {
@@ -54,27 +59,54 @@ bool X11ScreenSource::GetCursorPos(TPoint& position) {
   DropPendingPixel();
   if (!Connected()) return false;
   const xcb_query_pointer_cookie_t pointer = xcb_query_pointer(connection_, defaultRoot_);
-  // A pointer that rested at the last read most likely still rests: its pixel goes out in the
-  // same round trip, and is used only if the pointer is found there.
-  if (const Screen* screen = resting_ ? ReadableScreenOf(pointerRoot_) : nullptr)
-    if (const auto image = RequestImage(*screen, lastPosition_.X, lastPosition_.Y, 1, 1))
-      pending_ = PendingPixel{pointerRoot_, lastPosition_, *image};
+  // The pixel goes out in the same round trip, from where the pointer is likely to be, and is
+  // used only if the pointer is found there. The server takes the image after it has read the
+  // pointer, so it is the screen as it is now, never an older one.
+  if (const Screen* screen = ReadableScreenOf(pointerRoot_))
+    if (const auto place = ExpectedPlace(*screen))
+      if (const auto image = RequestImage(*screen, *place)) pending_ = PendingPixel{pointerRoot_, *place, *image};
 
   xcb_generic_error_t* error = nullptr;
   XcbPtr<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(connection_, pointer, &error));
   XcbPtr<xcb_generic_error_t> errorGuard(error);
   if (!reply) {
     DropPendingPixel();
-    resting_ = false;
+    lastStep_.reset();
     return false;
   }
   // On another screen than the one asked about, same_screen is false and the position is
   // still given on the root the pointer is on.
   position = TPoint{reply->root_x, reply->root_y};
-  resting_ = reply->root == pointerRoot_ && position == lastPosition_;
+  if (reply->root == pointerRoot_ && seen_) {
+    lastStep_ = TPoint{position.X - lastPosition_.X, position.Y - lastPosition_.Y};
+  } else {
+    lastStep_.reset();
+  }
+  seen_ = true;
   pointerRoot_ = reply->root;
   lastPosition_ = position;
   return true;
+}
+
+std::optional<X11ScreenSource::Area> X11ScreenSource::ExpectedPlace(const Screen& screen) const {
+  if (!lastStep_) return std::nullopt;
+  const TPoint step = *lastStep_;
+  // A pointer at rest most likely still rests: the one pixel it rests on.
+  if (step == TPoint{}) return Area{lastPosition_.X, lastPosition_.Y, 1, 1};
+  // A moving one most likely goes on as it went: around where the same step again takes it,
+  // the farther the longer its steps.
+  const std::int64_t stepLength = std::max(std::abs(std::int64_t{step.X}), std::abs(std::int64_t{step.Y}));
+  const std::int64_t reach = std::min(MinReach + stepLength / 2, MaxReach);
+  const std::int64_t x = std::int64_t{lastPosition_.X} + step.X, y = std::int64_t{lastPosition_.Y} + step.Y;
+  // Only the part on the screen can be asked for. The root holds at least the place the
+  // pointer was seen at, should it have grown since it was measured.
+  const std::int64_t width = std::max<std::int64_t>(screen.Width, std::int64_t{lastPosition_.X} + 1);
+  const std::int64_t height = std::max<std::int64_t>(screen.Height, std::int64_t{lastPosition_.Y} + 1);
+  const std::int64_t x0 = std::max<std::int64_t>(x - reach, 0), x1 = std::min(x + reach + 1, width);
+  const std::int64_t y0 = std::max<std::int64_t>(y - reach, 0), y1 = std::min(y + reach + 1, height);
+  if (x0 >= x1 || y0 >= y1) return std::nullopt;
+  return Area{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1 - x0),
+              static_cast<std::int32_t>(y1 - y0)};
 }
 
 DesktopContext X11ScreenSource::GetDesktopContext() { return Connected() ? pointerRoot_ : 0; }
@@ -84,29 +116,30 @@ const X11ScreenSource::Screen* X11ScreenSource::ReadableScreenOf(DesktopContext 
   return found == screens_.end() || !found->Format || !Connected() ? nullptr : &*found;
 }
 
-std::optional<xcb_get_image_cookie_t> X11ScreenSource::RequestImage(const Screen& screen, std::int32_t x,
-                                                                    std::int32_t y, std::int32_t width,
-                                                                    std::int32_t height) {
-  if (!FitsRequest(x) || !FitsRequest(y)) return std::nullopt;
-  return xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen.Root, static_cast<std::int16_t>(x),
-                       static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
-                       static_cast<std::uint16_t>(height), ~0u);
+std::optional<xcb_get_image_cookie_t> X11ScreenSource::RequestImage(const Screen& screen, Area area) {
+  if (!FitsRequest(area.X) || !FitsRequest(area.Y)) return std::nullopt;
+  return xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen.Root, static_cast<std::int16_t>(area.X),
+                       static_cast<std::int16_t>(area.Y), static_cast<std::uint16_t>(area.Width),
+                       static_cast<std::uint16_t>(area.Height), ~0u);
 }
 
-bool X11ScreenSource::ReceiveImage(const Screen& screen, xcb_get_image_cookie_t image, std::int32_t width,
-                                   std::int32_t height, std::span<TColor> pixels, std::size_t stride) {
+bool X11ScreenSource::ReceiveImage(const Screen& screen, xcb_get_image_cookie_t image, Area asked, Area wanted,
+                                   std::span<TColor> pixels, std::size_t stride) {
   xcb_generic_error_t* error = nullptr;
   XcbPtr<xcb_get_image_reply_t> reply(xcb_get_image_reply(connection_, image, &error));
   XcbPtr<xcb_generic_error_t> errorGuard(error);
   if (!reply) return false;
 
-  // Rows are padded to the server's scanline unit; the reply holds exactly height of them.
+  // Rows are padded to the server's scanline unit; the reply holds exactly the rows asked for.
   const PixelFormat& layout = screen.Format->Layout();
-  const std::size_t columns = static_cast<std::size_t>(width), rows = static_cast<std::size_t>(height);
+  const std::size_t columns = static_cast<std::size_t>(wanted.Width), rows = static_cast<std::size_t>(wanted.Height);
   const std::size_t bytes = layout.BitsPerPixel / 8;
-  const std::size_t rowBytes = static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) / rows;
-  if (rowBytes < bytes * columns) return false;
-  const std::uint8_t* data = xcb_get_image_data(reply.get());
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) / static_cast<std::size_t>(asked.Height);
+  if (rowBytes < bytes * static_cast<std::size_t>(asked.Width)) return false;
+  const std::uint8_t* data = xcb_get_image_data(reply.get()) +
+                             static_cast<std::size_t>(wanted.Y - asked.Y) * rowBytes +
+                             static_cast<std::size_t>(wanted.X - asked.X) * bytes;
   std::vector<std::uint32_t> values(columns * rows);
   for (std::size_t row = 0; row < rows; ++row)
     for (std::size_t column = 0; column < columns; ++column)
@@ -122,10 +155,9 @@ bool X11ScreenSource::ReceiveImage(const Screen& screen, xcb_get_image_cookie_t 
   return true;
 }
 
-bool X11ScreenSource::ReadImage(const Screen& screen, std::int32_t x, std::int32_t y, std::int32_t width,
-                                std::int32_t height, std::span<TColor> pixels, std::size_t stride) {
-  const auto image = RequestImage(screen, x, y, width, height);
-  return image && ReceiveImage(screen, *image, width, height, pixels, stride);
+bool X11ScreenSource::ReadImage(const Screen& screen, Area area, std::span<TColor> pixels, std::size_t stride) {
+  const auto image = RequestImage(screen, area);
+  return image && ReceiveImage(screen, *image, area, area, pixels, stride);
 }
 
 void X11ScreenSource::DropPendingPixel() {
@@ -133,12 +165,12 @@ void X11ScreenSource::DropPendingPixel() {
   pending_.reset();
 }
 
-std::optional<xcb_get_image_cookie_t> X11ScreenSource::TakePendingPixel(DesktopContext context, TPoint at) {
-  if (!pending_ || pending_->Root != context || pending_->Position != at) {
+std::optional<X11ScreenSource::PendingPixel> X11ScreenSource::TakePendingPixel(DesktopContext context, TPoint at) {
+  if (!pending_ || pending_->Root != context || !pending_->Place.Contains(at)) {
     DropPendingPixel();
     return std::nullopt;
   }
-  return std::exchange(pending_, std::nullopt)->Image;
+  return std::exchange(pending_, std::nullopt);
 }
 
 TColor X11ScreenSource::GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) {
@@ -146,11 +178,17 @@ TColor X11ScreenSource::GetPixel(DesktopContext context, std::int32_t x, std::in
   const Screen* screen = ReadableScreenOf(context);
   if (!screen) {
     DropPendingPixel();
-  } else if (const auto image = TakePendingPixel(context, TPoint{x, y})) {
-    ReceiveImage(*screen, *image, 1, 1, std::span(&color, 1), 1);
-  } else {
-    ReadImage(*screen, x, y, 1, 1, std::span(&color, 1), 1);
+    return color;
   }
+  const Area pixel{x, y, 1, 1};
+  if (const auto pending = TakePendingPixel(context, TPoint{x, y})) {
+    if (ReceiveImage(*screen, pending->Image, pending->Place, pixel, std::span(&color, 1), 1)) {
+      ++answeredWithPointer_;
+      return color;
+    }
+    // Refused (a screen that shrank since it was measured): the pixel is asked for alone.
+  }
+  ReadImage(*screen, pixel, std::span(&color, 1), 1);
   return color;
 }
 
@@ -166,8 +204,10 @@ void X11ScreenSource::GetPixels(DesktopContext context, std::int32_t left, std::
   const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{top} + height, screen->Height);
   if (x0 >= x1 || y0 >= y1) return;
   const auto offset = static_cast<std::size_t>((y0 - top) * width + (x0 - left));
-  ReadImage(*screen, static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1 - x0),
-            static_cast<std::int32_t>(y1 - y0), pixels.subspan(offset), static_cast<std::size_t>(width));
+  ReadImage(*screen,
+            Area{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1 - x0),
+                 static_cast<std::int32_t>(y1 - y0)},
+            pixels.subspan(offset), static_cast<std::size_t>(width));
 }
 
 void X11ScreenSource::ReleaseDesktopContext(DesktopContext) {

@@ -1,11 +1,15 @@
 #pragma once
 // The screen read on X11, through xcb: the pointer from the root window, one 1x1 image for
-// the pixel, one image of the part on the screen for a rectangle. While the pointer rests, the
-// pixel is asked for together with the pointer, so a read costs one round trip instead of two.
+// the pixel, one image of the part on the screen for a rectangle. The pixel is asked for
+// together with the pointer where the pointer is likely to be: while it rests, the pixel it
+// rests on; while it moves, a small image around where its last step would take it. When the
+// pointer is found there, a read costs one round trip instead of two.
 // It keeps its own connection so it works with or without a toolkit.
 // A server with several screens (each its own root window, not one desktop joined by
 // Xinerama) is read on the screen the pointer is on, with that screen's own visual.
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ScreenSource.h"
@@ -37,6 +41,9 @@ class X11ScreenSource final : public ScreenSource {
 
   // True while the connection to the X server is usable.
   bool Connected() const;
+  // Reads of the pixel under the pointer answered by the image asked for with the pointer, of
+  // all such reads: how often the guess was right.
+  std::uint64_t ReadsAnsweredWithPointer() const { return answeredWithPointer_; }
 
  private:
   struct Screen {
@@ -47,28 +54,35 @@ class X11ScreenSource final : public ScreenSource {
   };
   // The readable screen that context names, or null.
   const Screen* ReadableScreenOf(DesktopContext context) const;
-  // A 1x1 image sent before the pointer's reply came, at the place the pointer rested on.
+  // A rectangle of a root window.
+  struct Area {
+    std::int32_t X = 0, Y = 0, Width = 0, Height = 0;
+    bool Contains(TPoint p) const { return p.X >= X && p.X - X < Width && p.Y >= Y && p.Y - Y < Height; }
+  };
+  // An image sent with the pointer query, before its reply came, where the pointer was
+  // expected to be.
   struct PendingPixel {
     std::uint32_t Root = 0;
-    TPoint Position;
+    Area Place;
     xcb_get_image_cookie_t Image{};
   };
 
-  // Sends a get_image of the width x height rectangle at (x, y) of screen's root; nothing when
-  // the place cannot be asked for.
-  std::optional<xcb_get_image_cookie_t> RequestImage(const Screen& screen, std::int32_t x, std::int32_t y,
-                                                     std::int32_t width, std::int32_t height);
-  // The answer to that request converted with the screen's format into pixels, whose rows lie
-  // stride apart. False (nothing written) when the server gives no image or no colours.
-  bool ReceiveImage(const Screen& screen, xcb_get_image_cookie_t image, std::int32_t width, std::int32_t height,
+  // Where the pointer is likely to be at the next read, on screen: nothing when there is no
+  // telling (the first read, or the pointer just came onto this screen).
+  std::optional<Area> ExpectedPlace(const Screen& screen) const;
+  // Sends a get_image of the area of screen's root; nothing when the place cannot be asked for.
+  std::optional<xcb_get_image_cookie_t> RequestImage(const Screen& screen, Area area);
+  // The answer to that request; the part `wanted` of it converted with the screen's format
+  // into pixels, whose rows lie stride apart. False (nothing written) when the server gives no
+  // image or no colours.
+  bool ReceiveImage(const Screen& screen, xcb_get_image_cookie_t image, Area asked, Area wanted,
                     std::span<TColor> pixels, std::size_t stride);
-  // Both, one after the other.
-  bool ReadImage(const Screen& screen, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                 std::span<TColor> pixels, std::size_t stride);
-  // The pending pixel's request when it is the one at `at` on context's root; otherwise
-  // nothing, and a pending pixel is dropped.
-  std::optional<xcb_get_image_cookie_t> TakePendingPixel(DesktopContext context, TPoint at);
-  // Lets the server's answer to the pending pixel go unread.
+  // Both, one after the other, for the same area.
+  bool ReadImage(const Screen& screen, Area area, std::span<TColor> pixels, std::size_t stride);
+  // The pending request when its image holds `at` on context's root; otherwise nothing, and a
+  // pending request is dropped.
+  std::optional<PendingPixel> TakePendingPixel(DesktopContext context, TPoint at);
+  // Lets the server's answer to the pending request go unread.
   void DropPendingPixel();
 
   xcb_connection_t* connection_ = nullptr;
@@ -76,8 +90,10 @@ class X11ScreenSource final : public ScreenSource {
   std::uint32_t defaultRoot_ = 0;  // of the display's default screen, set once its format is known
   std::uint32_t pointerRoot_ = 0;  // the root the pointer was last seen on
   TPoint lastPosition_;            // where the pointer was last seen, on pointerRoot_
-  bool resting_ = false;           // seen there twice in a row
+  bool seen_ = false;              // the pointer has been read at least once
+  std::optional<TPoint> lastStep_;  // how far it went since the read before, on that same root
   std::optional<PendingPixel> pending_;
+  std::uint64_t answeredWithPointer_ = 0;
 };
 
 }  // namespace tintscope

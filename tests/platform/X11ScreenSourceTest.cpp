@@ -118,6 +118,73 @@ TEST_P(X11ScreenSourceTest, ARestingPointerReadsTheScreenAsItIsNowAndAMoveReadsT
   EXPECT_TRUE(source_->Connected());
 }
 
+// A moving pointer's pixel is asked for with the pointer, in an image around where its last
+// step would take it: each read must find the pixel the pointer is on, wherever in that image
+// (or out of it) the pointer lands, the image clipped at the screen's edge or not. Every pixel
+// of the two patches walked over has its own colour, held exactly at both depths, so a pixel
+// taken from the wrong row or column shows.
+TEST_P(X11ScreenSourceTest, AMovingPointerReadsThePixelItIsOnFromTheImageSentWithIt) {
+  struct Patch {
+    int left, top;
+    std::uint8_t blue;
+  };
+  const Patch patches[] = {{100, 40, 0x84}, {288, 168, 0x42}};
+  const auto colourAt = [&](TPoint p) -> std::optional<std::array<std::uint8_t, 3>> {
+    for (const Patch& patch : patches) {
+      const int column = p.X - patch.left, row = p.Y - patch.top;
+      if (column < 0 || row < 0 || column >= 32 || row >= 32) continue;
+      // 5 and 6 bits, their high bits repeated below them as a 5-6-5 server widens them.
+      return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(column << 3 | column >> 2),
+                                         static_cast<std::uint8_t>(row << 2 | row >> 4), patch.blue};
+    }
+    return std::nullopt;
+  };
+  for (const Patch& patch : patches)
+    for (int y = patch.top; y < patch.top + 32; ++y)
+      for (int x = patch.left; x < patch.left + 32; ++x) {
+        const auto c = *colourAt(TPoint{x, y});
+        screen_->Fill(x, y, 1, 1, c[0], c[1], c[2]);
+      }
+
+  struct Step {
+    TPoint moveTo;
+    bool answeredWithPointer;  // found in the image that went with the pointer query
+    bool paintFirst = false;   // the spot is painted white just before the read
+  };
+  const Step steps[] = {
+      {{102, 42}, false},       // the first read: nothing to go by
+      {{105, 44}, false},       // the first step: one read is no direction yet
+      {{108, 46}, true},        // the same step again, and again
+      {{111, 48}, true},
+      {{113, 49}, true},        // slower
+      {{113, 49}, true},        // stopped, inside the image around the next step
+      {{113, 49}, true},        // resting: the one pixel
+      {{109, 52}, false},       // off again, the other way
+      {{105, 55}, true},
+      {{101, 58}, true, true},  // the screen changes where the pointer goes
+      {{300, 180}, false},      // a jump to the other patch
+      {{306, 186}, false},      // the jump's step again would leave the screen: nothing asked
+      {{312, 192}, true},       // images cut by the screen's right and bottom edges
+      {{318, 198}, true},
+      {{319, 199}, true},       // the last pixel, in a 3x3 image
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    std::optional<std::array<std::uint8_t, 3>> expected = colourAt(step.moveTo);
+    ASSERT_TRUE(expected);
+    if (step.paintFirst) {
+      expected = std::array<std::uint8_t, 3>{255, 255, 255};
+      screen_->Fill(step.moveTo.X, step.moveTo.Y, 1, 1, 255, 255, 255);
+    }
+    const std::uint64_t answeredBefore = source_->ReadsAnsweredWithPointer();
+    const ScreenSample sample = ReadAt(step.moveTo.X, step.moveTo.Y);
+    EXPECT_EQ(sample.Position, step.moveTo) << "step " << i;
+    EXPECT_EQ(sample.Color, (*expected)[0] | ((*expected)[1] << 8) | ((*expected)[2] << 16)) << "step " << i;
+    EXPECT_EQ(source_->ReadsAnsweredWithPointer() - answeredBefore, step.answeredWithPointer ? 1u : 0u) << "step " << i;
+  }
+  EXPECT_TRUE(source_->Connected());
+}
+
 TEST_P(X11ScreenSourceTest, OutsideTheRootReadsFFFFFFFFAndTheConnectionStaysUsable) {
   screen_->Fill(5, 5, 1, 1, 255, 0, 0);
   const DesktopContext context = source_->GetDesktopContext();
