@@ -15,6 +15,7 @@
 #include "ParseInterval.h"
 #include "PixelReadout.h"
 #include "ReadScreenPixel.h"
+#include "RepaintBatch.h"
 #include "SampleTick.h"
 #include "TButton.h"
 #include "TEdit.h"
@@ -151,7 +152,8 @@ void TForm1::FormCreate(QObject*) {
 
 void TForm1::Timer1Timer(QObject*) {
   // The loupe's pixels come in the same tick, through the same context; with the loupe closed
-  // the tick reads nothing more.
+  // the tick reads nothing more. What the tick changes is painted as it ends, in one pass.
+  const RepaintBatch repaints;
   const bool loupeOpen = loupe_ && loupe_->isVisible();
   shownPosition_ = RunSampleTick(screen_, *this, loupeOpen ? &loupeRegion_ : nullptr).Position;
   if (loupeOpen) loupe_->ShowRegion(loupeRegion_);

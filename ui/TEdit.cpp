@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "FrameStyle.h"
+#include "RepaintBatch.h"
 
 namespace tintscope {
 
@@ -51,7 +52,7 @@ void TEdit::SetText(const QString& text) {
   if (hasFocus() || hasSelectedText() || QAccessible::isActive()) {
     CatchUp();
   } else {
-    update();
+    RepaintBatch::Update(*this);
   }
 }
 

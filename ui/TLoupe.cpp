@@ -6,6 +6,7 @@
 
 #include "PixelReadout.h"
 #include "PlaceBeside.h"
+#include "RepaintBatch.h"
 
 namespace tintscope {
 
@@ -65,7 +66,7 @@ void TLoupe::Open() {
 void TLoupe::ShowRegion(const ScreenRegion& region) {
   if (region == region_) return;
   region_ = region;
-  update();
+  RepaintBatch::Update(*this);
 }
 
 void TLoupe::paintEvent(QPaintEvent*) {

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "PixelReadout.h"
+#include "RepaintBatch.h"
 
 namespace tintscope {
 
@@ -15,7 +16,7 @@ TShape::TShape(QWidget* parent) : QWidget(parent) {
 void TShape::SetBrushColor(TColor color) {
   if (color == brushColor_) return;
   brushColor_ = color;
-  update();
+  RepaintBatch::Update(*this);
   if (QAccessible::isActive()) {
     QAccessibleEvent event(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
