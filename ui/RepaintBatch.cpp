@@ -39,12 +39,19 @@ RepaintBatch::~RepaintBatch() {
     if (widget && std::find(windows.begin(), windows.end(), widget->window()) == windows.end())
       windows.push_back(widget->window());
   for (QWidget* window : windows) {
-    {
-      // repaint() would paint its widget and send the window to the screen at once; held, it
-      // marks the widget for the one pass below.
-      const HoldUpdateRequests hold(*window);
-      for (const QPointer<QWidget>& widget : widgets_)
-        if (widget && widget->window() == window) widget->repaint();
+    // The first widget is marked with repaint(), which would paint it and send the window to
+    // the screen at once, but held; the others then join it with update(), which posts nothing
+    // while the window has a widget marked.
+    bool first = true;
+    for (const QPointer<QWidget>& widget : widgets_) {
+      if (!widget || widget->window() != window) continue;
+      if (first) {
+        const HoldUpdateRequests hold(*window);
+        widget->repaint();
+        first = false;
+      } else {
+        widget->update();
+      }
     }
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window, &request);

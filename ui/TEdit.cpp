@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QPainter>
-#include <QStyleOptionFrame>
 #include <QTextLayout>
 
 #include <climits>
@@ -71,8 +70,23 @@ void TEdit::CatchUp() {
 }
 
 bool TEdit::event(QEvent* event) {
-  if (event->type() != QEvent::Paint) CatchUp();
+  if (event->type() != QEvent::Paint) {
+    CatchUp();
+    look_.reset();
+  }
   return QLineEdit::event(event);
+}
+
+const TEdit::Look& TEdit::CurrentLook() {
+  if (!look_) {
+    Look look;
+    initStyleOption(&look.Panel);
+    look.Contents = style()->subElementRect(QStyle::SE_LineEditContents, &look.Panel, this) - textMargins();
+    look.TextColor = palette().text().color();
+    look.Ascent = fontMetrics().ascent();
+    look_ = look;
+  }
+  return *look_;
 }
 
 const TEdit::LaidOutText& TEdit::LaidOut(const QString& text) {
@@ -108,9 +122,8 @@ void TEdit::paintEvent(QPaintEvent* event) {
   // once; anything else (a selection, a text wider than the field, another direction) as Qt's
   // line edit draws it.
   const QString& shown = shown_;  // the line edit's own text, once caught up
-  QStyleOptionFrame panel;
-  initStyleOption(&panel);
-  const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this) - textMargins();
+  const Look& look = CurrentLook();
+  const QRect& contents = look.Contents;
   const LaidOutText* text = shown.isEmpty() ? nullptr : &LaidOut(shown);
   const int lineWidth = contents.width() - 2 * HorizontalMargin;
   if (hasSelectedText() || layoutDirection() != Qt::LeftToRight || (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft ||
@@ -120,13 +133,13 @@ void TEdit::paintEvent(QPaintEvent* event) {
     return;
   }
   QPainter painter(this);
-  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &look.Panel, &painter, this);
   if (!text) return;
   // A text that fits its line inside the frame needs no clip (the width is known to fit).
   if (text->Height > contents.height()) painter.setClipRect(contents);
-  painter.setPen(palette().text().color());
+  painter.setPen(look.TextColor);
   const int top = contents.y() + (contents.height() - text->Height + 1) / 2;
-  painter.drawStaticText(QPointF(contents.x() + HorizontalMargin, top - (text->Ascent - fontMetrics().ascent())), text->Glyphs);
+  painter.drawStaticText(QPointF(contents.x() + HorizontalMargin, top - (text->Ascent - look.Ascent)), text->Glyphs);
 }
 
 void TEdit::changeEvent(QEvent* event) {

@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QStaticText>
+#include <QStyleOptionFrame>
+
+#include <optional>
 
 namespace tintscope {
 
@@ -40,6 +43,17 @@ class TEdit : public QLineEdit {
     int Ascent = 0;  // its line's ascent, rounded
   };
   const LaidOutText& LaidOut(const QString& text);
+  // What the field's frame and text are drawn with, other than the text itself.
+  struct Look {
+    QStyleOptionFrame Panel;
+    QRect Contents;  // the text's line inside the frame
+    QColor TextColor;
+    int Ascent = 0;  // the font's, rounded
+  };
+  // The look, measured at the first paint after any event but a paint: the look changes only
+  // through events (focus, hover, the window's activation, a new palette, font or style, a
+  // resize), and measuring it at every repaint was a tenth of a field's paint.
+  const Look& CurrentLook();
   // Gives the line edit the text shown, when it lags behind.
   void CatchUp();
 
@@ -47,6 +61,7 @@ class TEdit : public QLineEdit {
   // again as the pointer moves.
   QHash<QString, LaidOutText> laidOut_;
   QString shown_;
+  std::optional<Look> look_;
   bool behind_ = false;  // the line edit's text is not yet shown_
   int held_ = 0;         // times in a row Shows has found shown_ while behind_
 };
