@@ -5,10 +5,11 @@
 #include <QWidget>
 
 #include "ColorTypes.h"
+#include "RepaintBatch.h"
 
 namespace tintscope {
 
-class TShape : public QWidget {
+class TShape : public QWidget, public PaintsDirectly {
  public:
   explicit TShape(QWidget* parent);
 
@@ -19,6 +20,7 @@ class TShape : public QWidget {
   // The description screen readers hear: "red R, green G, blue B". Made when asked for, so
   // that a tick nobody listens to does not format it.
   QString Description() const;
+  bool PaintDirectly(QPainter& painter) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
