@@ -1,10 +1,7 @@
 #include "RepaintBatch.h"
 
-#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPainter>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -12,7 +9,7 @@ namespace tintscope {
 
 namespace {
 
-// Keeps a window from acting on requests to paint and flush while it is installed, so that
+// Keeps a window from acting on requests to paint and flush while it is installed, so that each
 // repaint() only marks its widget.
 class HoldUpdateRequests : public QObject {
  public:
@@ -42,58 +39,23 @@ RepaintBatch::~RepaintBatch() {
     if (widget && std::find(windows.begin(), windows.end(), widget->window()) == windows.end())
       windows.push_back(widget->window());
   for (QWidget* window : windows) {
-    std::vector<QWidget*> widgets;
-    for (const QPointer<QWidget>& widget : widgets_)
-      if (widget && widget->window() == window) widgets.push_back(widget);
-    Repaint(*window, PaintDirectly(*window, widgets));
-  }
-}
-
-std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::vector<QWidget*>& widgets) {
-  QWindow* handle = window.windowHandle();
-  QBackingStore* store = window.backingStore();
-  // Before its first paint, or while it is hidden or being resized, the window is left to Qt.
-  if (!handle || !handle->isExposed() || !store || store->size() != window.size() || !window.updatesEnabled())
-    return widgets;
-  std::vector<QWidget*> others;
-  QRegion region;
-  for (QWidget* widget : widgets) {
-    if (dynamic_cast<PaintsDirectly*>(widget) && widget->isVisible() && widget->updatesEnabled()) {
-      region += QRect(widget->mapTo(&window, QPoint()), widget->size());
-    } else {
-      others.push_back(widget);
+    // The first widget is marked with repaint(), which would paint it and send the window to
+    // the screen at once, but held; the others then join it with update(), which posts nothing
+    // while the window has a widget marked.
+    bool first = true;
+    for (const QPointer<QWidget>& widget : widgets_) {
+      if (!widget || widget->window() != window) continue;
+      if (first) {
+        const HoldUpdateRequests hold(*window);
+        widget->repaint();
+        first = false;
+      } else {
+        widget->update();
+      }
     }
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window, &request);
   }
-  if (region.isEmpty()) return others;
-  store->beginPaint(region);
-  {
-    QPainter painter(store->paintDevice());
-    for (QWidget* widget : widgets) {
-      auto* paints = dynamic_cast<PaintsDirectly*>(widget);
-      if (!paints || !widget->isVisible() || !widget->updatesEnabled()) continue;
-      painter.save();
-      painter.translate(widget->mapTo(&window, QPoint()));
-      if (!paints->PaintDirectly(painter)) others.push_back(widget);
-      painter.restore();
-    }
-  }
-  store->endPaint();
-  store->flush(region, handle);
-  return others;
-}
-
-void RepaintBatch::Repaint(QWidget& window, const std::vector<QWidget*>& widgets) {
-  if (widgets.empty()) return;
-  // The first widget is marked with repaint(), which would paint it and send the window to the
-  // screen at once, but held; the others then join it with update(), which posts nothing while
-  // the window has a widget marked.
-  {
-    const HoldUpdateRequests hold(window);
-    widgets.front()->repaint();
-  }
-  for (auto widget = widgets.begin() + 1; widget != widgets.end(); ++widget) (*widget)->update();
-  QEvent request(QEvent::UpdateRequest);
-  QCoreApplication::sendEvent(&window, &request);
 }
 
 void RepaintBatch::Update(QWidget& widget) {

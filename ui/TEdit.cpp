@@ -118,33 +118,28 @@ const TEdit::LaidOutText& TEdit::LaidOut(const QString& text) {
 }
 
 void TEdit::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
-  if (PaintDirectly(painter)) return;
-  painter.end();
-  CatchUp();
-  QLineEdit::paintEvent(event);
-}
-
-bool TEdit::PaintDirectly(QPainter& painter) {
+  // The common case, a value shown whole with nothing selected, drawn from the text laid out
+  // once; anything else (a selection, a text wider than the field, another direction) as Qt's
+  // line edit draws it.
   const QString& shown = shown_;  // the line edit's own text, once caught up
   const Look& look = CurrentLook();
   const QRect& contents = look.Contents;
   const LaidOutText* text = shown.isEmpty() ? nullptr : &LaidOut(shown);
   const int lineWidth = contents.width() - 2 * HorizontalMargin;
   if (hasSelectedText() || layoutDirection() != Qt::LeftToRight || (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft ||
-      (alignment() & Qt::AlignVertical_Mask) != Qt::AlignVCenter || (text && text->Width > lineWidth))
-    return false;
+      (alignment() & Qt::AlignVertical_Mask) != Qt::AlignVCenter || (text && text->Width > lineWidth)) {
+    CatchUp();
+    QLineEdit::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &look.Panel, &painter, this);
-  if (!text) return true;
+  if (!text) return;
   // A text that fits its line inside the frame needs no clip (the width is known to fit).
   if (text->Height > contents.height()) painter.setClipRect(contents);
   painter.setPen(look.TextColor);
-  // The painter's font is the one drawn with: a painter Qt begins for the field has it, one
-  // handed to the field need not.
-  painter.setFont(font());
   const int top = contents.y() + (contents.height() - text->Height + 1) / 2;
   painter.drawStaticText(QPointF(contents.x() + HorizontalMargin, top - (text->Ascent - look.Ascent)), text->Glyphs);
-  return true;
 }
 
 void TEdit::changeEvent(QEvent* event) {

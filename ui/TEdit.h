@@ -9,11 +9,9 @@
 
 #include <optional>
 
-#include "RepaintBatch.h"
-
 namespace tintscope {
 
-class TEdit : public QLineEdit, public PaintsDirectly {
+class TEdit : public QLineEdit {
  public:
   TEdit(QWidget* parent, const QString& accessibleName);
 
@@ -30,10 +28,6 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   bool Shows(QLatin1StringView text);
   // The text the field shows.
   const QString& Text() const { return shown_; }
-  // The common case, the value shown whole with nothing selected, painted from the text laid
-  // out once; false for anything else (a selection, a text wider than the field, another
-  // direction or alignment), which Qt's line edit paints.
-  bool PaintDirectly(QPainter& painter) override;
 
  protected:
   bool event(QEvent* event) override;

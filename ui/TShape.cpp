@@ -29,15 +29,10 @@ QString TShape::Description() const {
 }
 
 void TShape::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  PaintDirectly(painter);
-}
-
-bool TShape::PaintDirectly(QPainter& painter) {
   const std::uint32_t rgb = ResolveColor(brushColor_);
+  QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
   painter.fillRect(rect().adjusted(1, 1, -1, -1), QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
-  return true;
 }
 
 }  // namespace tintscope

@@ -5,11 +5,10 @@
 #include <QWidget>
 
 #include "ColorTypes.h"
-#include "RepaintBatch.h"
 
 namespace tintscope {
 
-class TShape : public QWidget, public PaintsDirectly {
+class TShape : public QWidget {
  public:
   explicit TShape(QWidget* parent);
 
@@ -20,7 +19,6 @@ class TShape : public QWidget, public PaintsDirectly {
   // The description screen readers hear: "red R, green G, blue B". Made when asked for, so
   // that a tick nobody listens to does not format it.
   QString Description() const;
-  bool PaintDirectly(QPainter& painter) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

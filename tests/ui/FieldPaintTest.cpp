@@ -92,41 +92,6 @@ TEST_F(WindowTest, AFieldsOwnTextFollowsWhatItShows) {
   EXPECT_EQ(field->cursorPosition(), 0);
 }
 
-// A tick paints the fields and the swatch straight into the window's backing store and sends
-// them to the screen itself: read back from the X server, they must be what the window's own
-// paint makes of them.
-TEST_F(WindowTest, WhatATickPaintsReachesTheScreenAsTheWindowPaintsIt) {
-  struct Colour {
-    std::uint8_t r, g, b;
-  };
-  for (const Colour c : {Colour{0x12, 0x34, 0x56}, Colour{0xFE, 0xDC, 0xBA}, Colour{0x01, 0x80, 0x07}}) {
-    PointAtColour(c.r, c.g, c.b);
-    const QString hex = QStringLiteral("$00%1%2%3")
-                            .arg(c.b, 2, 16, QLatin1Char('0'))
-                            .arg(c.g, 2, 16, QLatin1Char('0'))
-                            .arg(c.r, 2, 16, QLatin1Char('0'))
-                            .toUpper();
-    ASSERT_TRUE(WaitForHex(hex)) << hex.toStdString();
-    Screen().Sync();
-    const QImage painted = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (QWidget* part : std::initializer_list<QWidget*>{form_->Edit1, form_->Edit2, form_->Edit3, form_->Edit6,
-                                                         form_->Edit5, form_->Edit7, form_->Shape1}) {
-      const QRect area(part->mapTo(form_.get(), QPoint()), part->size());
-      const QPoint onScreen = form_->mapToGlobal(area.topLeft());
-      const std::vector<Rgb> shown = Screen().Pixels(onScreen.x(), onScreen.y(), area.width(), area.height());
-      int differ = 0;
-      for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x) {
-          const QRgb p = painted.pixel(area.x() + x, area.y() + y);
-          const Rgb s = shown[static_cast<std::size_t>(y * area.width() + x)];
-          differ += s != Rgb{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
-                             static_cast<std::uint8_t>(qBlue(p))};
-        }
-      EXPECT_EQ(differ, 0) << part->accessibleName().toStdString() << " at " << hex.toStdString();
-    }
-  }
-}
-
 TEST_F(WindowTest, TheGroupBoxFramePaintsAsQtsGroupBoxDoes) {
   ASSERT_EQ(QApplication::style()->name().toLower(), "fusion") << "the frame is the window style's own elsewhere";
   for (const char* title : {"Result", ""}) {  // Fusion places the frame higher without a title
