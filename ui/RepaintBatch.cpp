@@ -53,6 +53,7 @@ RepaintBatch::~RepaintBatch() {
         widget->update();
       }
     }
+    if (first) continue;  // nothing of this window is left
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window, &request);
   }
