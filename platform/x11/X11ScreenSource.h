@@ -41,8 +41,8 @@ class X11ScreenSource final : public ScreenSource {
 
   // True while the connection to the X server is usable.
   bool Connected() const;
-  // Reads of the pixel under the pointer answered by the image asked for with the pointer, of
-  // all such reads: how often the guess was right.
+  // How many reads of a pixel the image asked for with the pointer has answered: how often the
+  // guess of where the pointer would be was right.
   std::uint64_t ReadsAnsweredWithPointer() const { return answeredWithPointer_; }
 
  private:
