@@ -39,21 +39,17 @@ RepaintBatch::~RepaintBatch() {
     if (widget && std::find(windows.begin(), windows.end(), widget->window()) == windows.end())
       windows.push_back(widget->window());
   for (QWidget* window : windows) {
+    std::vector<QWidget*> marked;
+    for (const QPointer<QWidget>& widget : widgets_)
+      if (widget && widget->window() == window) marked.push_back(widget);
     // The first widget is marked with repaint(), which would paint it and send the window to
     // the screen at once, but held; the others then join it with update(), which posts nothing
     // while the window has a widget marked.
-    bool first = true;
-    for (const QPointer<QWidget>& widget : widgets_) {
-      if (!widget || widget->window() != window) continue;
-      if (first) {
-        const HoldUpdateRequests hold(*window);
-        widget->repaint();
-        first = false;
-      } else {
-        widget->update();
-      }
+    {
+      const HoldUpdateRequests hold(*window);
+      marked.front()->repaint();
     }
-    if (first) continue;  // nothing of this window is left
+    for (auto widget = marked.begin() + 1; widget != marked.end(); ++widget) (*widget)->update();
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window, &request);
   }

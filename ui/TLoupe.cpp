@@ -7,6 +7,7 @@
 #include "PixelReadout.h"
 #include "PlaceBeside.h"
 #include "RepaintBatch.h"
+#include "ToQColor.h"
 
 namespace tintscope {
 
@@ -14,11 +15,6 @@ namespace {
 
 // Room left between the loupe and the window it opens beside.
 constexpr int Gap = 8;
-
-QColor ToQColor(TColor color) {
-  const std::uint32_t rgb = ResolveColor(color);
-  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
 
 // A light and a mid grey in 4 x 4 squares: no pixel colour is read into it, and it does not
 // pass for black as an unreadable value would.

@@ -3,8 +3,8 @@
 #include <QAccessible>
 #include <QPainter>
 
-#include "PixelReadout.h"
 #include "RepaintBatch.h"
+#include "ToQColor.h"
 
 namespace tintscope {
 
@@ -24,15 +24,14 @@ void TShape::SetBrushColor(TColor color) {
 }
 
 QString TShape::Description() const {
-  const std::uint32_t rgb = ResolveColor(brushColor_);
-  return QStringLiteral("red %1, green %2, blue %3").arg(rgb & 0xFF).arg((rgb >> 8) & 0xFF).arg((rgb >> 16) & 0xFF);
+  const QColor color = ToQColor(brushColor_);
+  return QStringLiteral("red %1, green %2, blue %3").arg(color.red()).arg(color.green()).arg(color.blue());
 }
 
 void TShape::paintEvent(QPaintEvent*) {
-  const std::uint32_t rgb = ResolveColor(brushColor_);
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
-  painter.fillRect(rect().adjusted(1, 1, -1, -1), QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+  painter.fillRect(rect().adjusted(1, 1, -1, -1), ToQColor(brushColor_));
 }
 
 }  // namespace tintscope

@@ -77,31 +77,31 @@ bool X11ScreenSource::GetCursorPos(TPoint& position) {
   // On another screen than the one asked about, same_screen is false and the position is
   // still given on the root the pointer is on.
   position = TPoint{reply->root_x, reply->root_y};
-  if (reply->root == pointerRoot_ && seen_) {
-    lastStep_ = TPoint{position.X - lastPosition_.X, position.Y - lastPosition_.Y};
+  if (reply->root == pointerRoot_ && lastPosition_) {
+    lastStep_ = TPoint{position.X - lastPosition_->X, position.Y - lastPosition_->Y};
   } else {
     lastStep_.reset();
   }
-  seen_ = true;
   pointerRoot_ = reply->root;
   lastPosition_ = position;
   return true;
 }
 
 std::optional<X11ScreenSource::Area> X11ScreenSource::ExpectedPlace(const Screen& screen) const {
-  if (!lastStep_) return std::nullopt;
+  if (!lastStep_ || !lastPosition_) return std::nullopt;
   const TPoint step = *lastStep_;
+  const TPoint last = *lastPosition_;
   // A pointer at rest most likely still rests: the one pixel it rests on.
-  if (step == TPoint{}) return Area{lastPosition_.X, lastPosition_.Y, 1, 1};
+  if (step == TPoint{}) return Area{last.X, last.Y, 1, 1};
   // A moving one most likely goes on as it went: around where the same step again takes it,
   // the farther the longer its steps.
   const std::int64_t stepLength = std::max(std::abs(std::int64_t{step.X}), std::abs(std::int64_t{step.Y}));
   const std::int64_t reach = std::min(MinReach + stepLength / 2, MaxReach);
-  const std::int64_t x = std::int64_t{lastPosition_.X} + step.X, y = std::int64_t{lastPosition_.Y} + step.Y;
+  const std::int64_t x = std::int64_t{last.X} + step.X, y = std::int64_t{last.Y} + step.Y;
   // Only the part on the screen can be asked for. The root holds at least the place the
   // pointer was seen at, should it have grown since it was measured.
-  const std::int64_t width = std::max<std::int64_t>(screen.Width, std::int64_t{lastPosition_.X} + 1);
-  const std::int64_t height = std::max<std::int64_t>(screen.Height, std::int64_t{lastPosition_.Y} + 1);
+  const std::int64_t width = std::max<std::int64_t>(screen.Width, std::int64_t{last.X} + 1);
+  const std::int64_t height = std::max<std::int64_t>(screen.Height, std::int64_t{last.Y} + 1);
   const std::int64_t x0 = std::max<std::int64_t>(x - reach, 0), x1 = std::min(x + reach + 1, width);
   const std::int64_t y0 = std::max<std::int64_t>(y - reach, 0), y1 = std::min(y + reach + 1, height);
   if (x0 >= x1 || y0 >= y1) return std::nullopt;

@@ -89,9 +89,8 @@ class X11ScreenSource final : public ScreenSource {
   std::vector<Screen> screens_;
   std::uint32_t defaultRoot_ = 0;  // of the display's default screen, set once its format is known
   std::uint32_t pointerRoot_ = 0;  // the root the pointer was last seen on
-  TPoint lastPosition_;            // where the pointer was last seen, on pointerRoot_
-  bool seen_ = false;              // the pointer has been read at least once
-  std::optional<TPoint> lastStep_;  // how far it went since the read before, on that same root
+  std::optional<TPoint> lastPosition_;  // where the pointer was last seen, on pointerRoot_
+  std::optional<TPoint> lastStep_;      // how far it went since the read before, on that same root
   std::optional<PendingPixel> pending_;
   std::uint64_t answeredWithPointer_ = 0;
 };
