@@ -1,9 +1,13 @@
 #include "RepaintBatch.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace tintscope {
 
@@ -39,20 +43,62 @@ RepaintBatch::~RepaintBatch() {
     if (widget && std::find(windows.begin(), windows.end(), widget->window()) == windows.end())
       windows.push_back(widget->window());
   for (QWidget* window : windows) {
-    std::vector<QWidget*> marked;
+    std::vector<QWidget*> widgets;
     for (const QPointer<QWidget>& widget : widgets_)
-      if (widget && widget->window() == window) marked.push_back(widget);
-    // The first widget is marked with repaint(), which would paint it and send the window to
-    // the screen at once, but held; the others then join it with update(), which posts nothing
-    // while the window has a widget marked.
-    {
-      const HoldUpdateRequests hold(*window);
-      marked.front()->repaint();
-    }
-    for (auto widget = marked.begin() + 1; widget != marked.end(); ++widget) (*widget)->update();
-    QEvent request(QEvent::UpdateRequest);
-    QCoreApplication::sendEvent(window, &request);
+      if (widget && widget->window() == window) widgets.push_back(widget);
+    Repaint(*window, PaintDirectly(*window, widgets));
   }
+}
+
+std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::vector<QWidget*>& widgets) {
+  QWindow* handle = window.windowHandle();
+  QBackingStore* store = window.backingStore();
+  // Before its first paint, or while it is hidden or being resized, the window is left to Qt.
+  if (!handle || !handle->isExposed() || !store || !store->paintDevice() || store->size() != window.size() ||
+      !window.updatesEnabled())
+    return widgets;
+  std::vector<QWidget*> others;
+  std::vector<std::pair<QWidget*, PaintsDirectly*>> direct;
+  QRegion region;
+  for (QWidget* widget : widgets) {
+    auto* paints = dynamic_cast<PaintsDirectly*>(widget);
+    // A widget partly covered or cut off (by a sibling, or its parent's edge) only Qt paints.
+    if (paints && widget->isVisible() && widget->updatesEnabled() && widget->visibleRegion() == QRegion(widget->rect()) &&
+        paints->PaintsAsItselfOn(*store->paintDevice())) {
+      direct.emplace_back(widget, paints);
+      region += QRect(widget->mapTo(&window, QPoint()), widget->size());
+    } else {
+      others.push_back(widget);
+    }
+  }
+  if (direct.empty()) return others;
+  store->beginPaint(region);
+  {
+    QPainter painter(store->paintDevice());
+    for (const auto& [widget, paints] : direct) {
+      painter.save();
+      painter.translate(widget->mapTo(&window, QPoint()));
+      paints->PaintOn(painter);
+      painter.restore();
+    }
+  }
+  store->endPaint();
+  store->flush(region, handle);
+  return others;
+}
+
+void RepaintBatch::Repaint(QWidget& window, const std::vector<QWidget*>& widgets) {
+  if (widgets.empty()) return;
+  // The first widget is marked with repaint(), which would paint it and send the window to the
+  // screen at once, but held; the others then join it with update(), which posts nothing while
+  // the window has a widget marked.
+  {
+    const HoldUpdateRequests hold(window);
+    widgets.front()->repaint();
+  }
+  for (auto widget = widgets.begin() + 1; widget != widgets.end(); ++widget) (*widget)->update();
+  QEvent request(QEvent::UpdateRequest);
+  QCoreApplication::sendEvent(&window, &request);
 }
 
 void RepaintBatch::Update(QWidget& widget) {

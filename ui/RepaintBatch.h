@@ -2,14 +2,31 @@
 // The repaints a tick asks for, done together when it ends and at once, rather than posted to
 // the event loop: a posted repaint wakes the loop (a write to its wake-up descriptor, a poll
 // that returns at once, a read, and one more pass through the loop) although the program is
-// awake already, and that at every tick that changes what a window shows.
+// awake already, and that at every tick that changes what a window shows. Widgets that can
+// paint themselves onto a painter handed to them (the fields, the swatch) are painted straight
+// into the window's backing store with one painter and sent to the screen once, without Qt's
+// pass over the window's widgets and a painter and paint event for each.
 
 #include <QPointer>
 #include <QWidget>
 
 #include <vector>
 
+class QPaintDevice;
+class QPainter;
+
 namespace tintscope {
+
+// A widget that can paint what it shows onto a painter handed to it, as its paintEvent would.
+class PaintsDirectly {
+ public:
+  virtual ~PaintsDirectly() = default;
+  // Whether, as it is now, it paints onto a painter opened on device exactly what its
+  // paintEvent paints.
+  virtual bool PaintsAsItselfOn(const QPaintDevice& device) = 0;
+  // Paints the whole widget with the painter's origin at its top-left corner.
+  virtual void PaintOn(QPainter& painter) = 0;
+};
 
 class RepaintBatch {
  public:
@@ -25,6 +42,12 @@ class RepaintBatch {
   static void Update(QWidget& widget);
 
  private:
+  // Paints those of widgets (all of window) that can paint directly, when the window is on the
+  // screen with a backing store of its size and nothing covers them; returns the others.
+  static std::vector<QWidget*> PaintDirectly(QWidget& window, const std::vector<QWidget*>& widgets);
+  // Has Qt repaint widgets (all of window) in one pass.
+  static void Repaint(QWidget& window, const std::vector<QWidget*>& widgets);
+
   std::vector<QPointer<QWidget>> widgets_;
   RepaintBatch* outer_;
   static RepaintBatch* open_;

@@ -74,6 +74,10 @@ bool TEdit::event(QEvent* event) {
     CatchUp();
     look_.reset();
   }
+  // The glyphs Qt draws with come from the font and the screen.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+      event->type() == QEvent::ScreenChangeInternal)
+    textAsItself_.reset();
   return QLineEdit::event(event);
 }
 
@@ -118,28 +122,68 @@ const TEdit::LaidOutText& TEdit::LaidOut(const QString& text) {
 }
 
 void TEdit::paintEvent(QPaintEvent* event) {
-  // The common case, a value shown whole with nothing selected, drawn from the text laid out
-  // once; anything else (a selection, a text wider than the field, another direction) as Qt's
-  // line edit draws it.
-  const QString& shown = shown_;  // the line edit's own text, once caught up
-  const Look& look = CurrentLook();
-  const QRect& contents = look.Contents;
-  const LaidOutText* text = shown.isEmpty() ? nullptr : &LaidOut(shown);
-  const int lineWidth = contents.width() - 2 * HorizontalMargin;
-  if (hasSelectedText() || layoutDirection() != Qt::LeftToRight || (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft ||
-      (alignment() & Qt::AlignVertical_Mask) != Qt::AlignVCenter || (text && text->Width > lineWidth)) {
-    CatchUp();
-    QLineEdit::paintEvent(event);
+  if (const std::optional<Plain> plain = PlainCase()) {
+    QPainter painter(this);
+    PaintPlain(painter, *plain);
     return;
   }
-  QPainter painter(this);
+  CatchUp();
+  QLineEdit::paintEvent(event);
+}
+
+std::optional<TEdit::Plain> TEdit::PlainCase() {
+  const Look& look = CurrentLook();
+  const LaidOutText* text = shown_.isEmpty() ? nullptr : &LaidOut(shown_);
+  if (hasSelectedText() || layoutDirection() != Qt::LeftToRight || (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft ||
+      (alignment() & Qt::AlignVertical_Mask) != Qt::AlignVCenter ||
+      (text && text->Width > look.Contents.width() - 2 * HorizontalMargin))
+    return std::nullopt;
+  return Plain{&look, text};
+}
+
+void TEdit::PaintPlain(QPainter& painter, const Plain& plain) {
+  const Look& look = *plain.Appearance;
+  const QRect& contents = look.Contents;
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &look.Panel, &painter, this);
-  if (!text) return;
+  if (!plain.Text) return;
   // A text that fits its line inside the frame needs no clip (the width is known to fit).
-  if (text->Height > contents.height()) painter.setClipRect(contents);
+  if (plain.Text->Height > contents.height()) painter.setClipRect(contents);
   painter.setPen(look.TextColor);
-  const int top = contents.y() + (contents.height() - text->Height + 1) / 2;
-  painter.drawStaticText(QPointF(contents.x() + HorizontalMargin, top - (text->Ascent - look.Ascent)), text->Glyphs);
+  // The painter's font is the one drawn with: a painter Qt begins for the field has it, one
+  // handed to the field need not.
+  painter.setFont(font());
+  const int top = contents.y() + (contents.height() - plain.Text->Height + 1) / 2;
+  painter.drawStaticText(QPointF(contents.x() + HorizontalMargin, top - (plain.Text->Ascent - look.Ascent)),
+                         plain.Text->Glyphs);
+}
+
+bool TEdit::PaintsAsItselfOn(const QPaintDevice& device) {
+  const std::optional<Plain> plain = PlainCase();
+  if (!plain) return false;
+  // Qt draws text for a widget with the desktop's antialiasing, which may be subpixel (coloured
+  // fringes), but for a painter opened on an image in grey. Whether the two agree here is seen
+  // once, on a text, by painting the field both ways.
+  if (!plain->Text) return true;
+  if (!textAsItself_) {
+    const qreal ratio = device.devicePixelRatio();
+    const QImage::Format format =
+        device.devType() == QInternal::Image ? static_cast<const QImage&>(device).format() : QImage::Format_RGB32;
+    QImage onImage(size() * ratio, format);
+    onImage.setDevicePixelRatio(ratio);
+    onImage.fill(Qt::white);
+    QImage asItself = onImage.copy();
+    {
+      QPainter painter(&onImage);
+      PaintPlain(painter, *plain);
+    }
+    render(&asItself);
+    textAsItself_ = onImage == asItself;
+  }
+  return *textAsItself_;
+}
+
+void TEdit::PaintOn(QPainter& painter) {
+  if (const std::optional<Plain> plain = PlainCase()) PaintPlain(painter, *plain);
 }
 
 void TEdit::changeEvent(QEvent* event) {

@@ -9,9 +9,11 @@
 
 #include <optional>
 
+#include "RepaintBatch.h"
+
 namespace tintscope {
 
-class TEdit : public QLineEdit {
+class TEdit : public QLineEdit, public PaintsDirectly {
  public:
   TEdit(QWidget* parent, const QString& accessibleName);
 
@@ -28,6 +30,11 @@ class TEdit : public QLineEdit {
   bool Shows(QLatin1StringView text);
   // The text the field shows.
   const QString& Text() const { return shown_; }
+  // Whether the field, as it is now, paints onto a painter on device as in its paintEvent: only
+  // in the common case, the value shown whole with nothing selected (Qt's line edit paints the
+  // others), and only where Qt draws the text for an image as it draws it for the field.
+  bool PaintsAsItselfOn(const QPaintDevice& device) override;
+  void PaintOn(QPainter& painter) override;
 
  protected:
   bool event(QEvent* event) override;
@@ -54,6 +61,13 @@ class TEdit : public QLineEdit {
   // through events (focus, hover, the window's activation, a new palette, font or style, a
   // resize), and measuring it at every repaint was a tenth of a field's paint.
   const Look& CurrentLook();
+  // The common case: the value shown whole (or none), with nothing selected, left to right.
+  struct Plain {
+    const Look* Appearance;
+    const LaidOutText* Text;  // none for an empty field
+  };
+  std::optional<Plain> PlainCase();
+  void PaintPlain(QPainter& painter, const Plain& plain);
   // Gives the line edit the text shown, when it lags behind.
   void CatchUp();
 
@@ -62,6 +76,7 @@ class TEdit : public QLineEdit {
   QHash<QString, LaidOutText> laidOut_;
   QString shown_;
   std::optional<Look> look_;
+  std::optional<bool> textAsItself_;  // what PaintsAsItselfOn found of the text, once seen
   bool behind_ = false;  // the line edit's text is not yet shown_
   int held_ = 0;         // times in a row Shows has found shown_ while behind_
 };

@@ -30,6 +30,10 @@ QString TShape::Description() const {
 
 void TShape::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  PaintOn(painter);
+}
+
+void TShape::PaintOn(QPainter& painter) {
   painter.fillRect(rect(), Qt::black);
   painter.fillRect(rect().adjusted(1, 1, -1, -1), ToQColor(brushColor_));
 }

@@ -5,10 +5,11 @@
 #include <QWidget>
 
 #include "ColorTypes.h"
+#include "RepaintBatch.h"
 
 namespace tintscope {
 
-class TShape : public QWidget {
+class TShape : public QWidget, public PaintsDirectly {
  public:
   explicit TShape(QWidget* parent);
 
@@ -19,6 +20,9 @@ class TShape : public QWidget {
   // The description screen readers hear: "red R, green G, blue B". Made when asked for, so
   // that a tick nobody listens to does not format it.
   QString Description() const;
+  // Fills and outlines, with nothing that depends on the device.
+  bool PaintsAsItselfOn(const QPaintDevice&) override { return true; }
+  void PaintOn(QPainter& painter) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -92,6 +92,71 @@ TEST_F(WindowTest, AFieldsOwnTextFollowsWhatItShows) {
   EXPECT_EQ(field->cursorPosition(), 0);
 }
 
+bool HasColouredPixels(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return true;
+    }
+  return false;
+}
+
+// A tick paints the fields and the swatch straight into the window's backing store and sends
+// them to the screen itself: read back from the X server, they must be what the window's own
+// paint makes of them. Run twice: with the desktop's text in grey, and (SubpixelText) in colour.
+TEST_F(WindowTest, WhatATickPaintsReachesTheScreenAsTheWindowPaintsIt) {
+  struct Colour {
+    std::uint8_t r, g, b;
+  };
+  for (const Colour c : {Colour{0x12, 0x34, 0x56}, Colour{0xFE, 0xDC, 0xBA}, Colour{0x01, 0x80, 0x07}}) {
+    PointAtColour(c.r, c.g, c.b);
+    const QString hex = QStringLiteral("$00%1%2%3")
+                            .arg(c.b, 2, 16, QLatin1Char('0'))
+                            .arg(c.g, 2, 16, QLatin1Char('0'))
+                            .arg(c.r, 2, 16, QLatin1Char('0'))
+                            .toUpper();
+    ASSERT_TRUE(WaitForHex(hex)) << hex.toStdString();
+    Screen().Sync();
+    const QImage painted = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QWidget* part : std::initializer_list<QWidget*>{form_->Edit1, form_->Edit2, form_->Edit3, form_->Edit6,
+                                                         form_->Edit5, form_->Edit7, form_->Shape1}) {
+      const QRect area(part->mapTo(form_.get(), QPoint()), part->size());
+      const QPoint onScreen = form_->mapToGlobal(area.topLeft());
+      const std::vector<Rgb> shown = Screen().Pixels(onScreen.x(), onScreen.y(), area.width(), area.height());
+      int differ = 0;
+      for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+          const QRgb p = painted.pixel(area.x() + x, area.y() + y);
+          const Rgb s = shown[static_cast<std::size_t>(y * area.width() + x)];
+          differ += s != Rgb{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+                             static_cast<std::uint8_t>(qBlue(p))};
+        }
+      EXPECT_EQ(differ, 0) << part->accessibleName().toStdString() << " at " << hex.toStdString();
+    }
+  }
+  // The text was drawn with the antialiasing this run asked for (black on grey has no colour).
+  EXPECT_EQ(HasColouredPixels(form_->Edit7->grab().toImage()), qEnvironmentVariableIsSet("TINTSCOPE_TEST_SUBPIXEL_TEXT"));
+}
+
+// A field partly covered by another widget is left to Qt, which paints only what shows of it.
+TEST_F(WindowTest, ATickDoesNotPaintOverWhatCoversAField) {
+  TEdit& field = *form_->Edit7;
+  QWidget cover(field.parentWidget());
+  cover.setAutoFillBackground(true);
+  cover.setPalette(QPalette(QColor(0, 0xC0, 0)));
+  cover.setGeometry(field.x() + 2, field.y() + 2, field.width() / 2, field.height() - 4);
+  cover.show();
+  cover.raise();
+  PointAtColour(0x12, 0x34, 0x56);
+  ASSERT_TRUE(WaitForHex("$00563412"));
+  PointAtColour(0xFE, 0xDC, 0xBA);
+  ASSERT_TRUE(WaitForHex("$00BADCFE"));
+  Screen().Sync();
+  const QPoint onScreen = cover.mapToGlobal(QPoint());
+  for (const Rgb pixel : Screen().Pixels(onScreen.x(), onScreen.y(), cover.width(), cover.height()))
+    ASSERT_EQ(pixel, (Rgb{0, 0xC0, 0}));
+}
+
 TEST_F(WindowTest, TheGroupBoxFramePaintsAsQtsGroupBoxDoes) {
   ASSERT_EQ(QApplication::style()->name().toLower(), "fusion") << "the frame is the window style's own elsewhere";
   for (const char* title : {"Result", ""}) {  // Fusion places the frame higher without a title

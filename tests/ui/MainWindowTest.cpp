@@ -10,6 +10,7 @@
 
 #include "ReadScreenPixel.h"
 #include "UiFixture.h"
+#include "WindowDamage.h"
 
 namespace tintscope::test {
 namespace {
@@ -114,30 +115,19 @@ TEST(StartUpTest, AFailedFirstReadOpensWithEmptyFieldsAndAWhiteSwatchUntilAGoodT
   EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Edit7->text().isEmpty(); }, 3000));
 }
 
-class PaintCounter : public QObject {
- public:
-  int Paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++Paints;
-    return false;
-  }
-};
-
+// Nothing drawn on the window is missed: the X server reports every drawing that reaches it,
+// whichever way the program drew.
 TEST_F(WindowTest, ASteadyPixelRepaintsNothingAndKeepsASelection) {
   PointAtColour(0x11, 0x22, 0x33);
   ASSERT_TRUE(WaitForHex("$00332211"));
   QTest::qWait(100);  // let the last change paint
 
-  PaintCounter counter;
   TForm1& f = *form_;
-  for (QWidget* w : std::initializer_list<QWidget*>{f.Shape1, f.Edit1, f.Edit2, f.Edit3, f.Edit5, f.Edit6, f.Edit7})
-    w->installEventFilter(&counter);
+  WindowDamage drawn(Server().DisplayName(), static_cast<std::uint32_t>(f.winId()));
   const int readsBefore = source_.Reads;
   QTest::qWait(300);
   EXPECT_GE(source_.Reads - readsBefore, 10);  // it went on ticking
-  EXPECT_EQ(counter.Paints, 0);
+  EXPECT_EQ(drawn.Take(), 0);
 
   f.Edit7->setFocus();
   f.Edit7->setSelection(1, 4);
@@ -148,11 +138,10 @@ TEST_F(WindowTest, ASteadyPixelRepaintsNothingAndKeepsASelection) {
 TEST_F(WindowTest, ASwatchChangeRepaintsTheSwatch) {
   PointAtColour(0xFF, 0, 0);
   ASSERT_TRUE(WaitForHex("clRed"));
-  PaintCounter counter;
-  form_->Shape1->installEventFilter(&counter);
+  WindowDamage drawn(Server().DisplayName(), static_cast<std::uint32_t>(form_->winId()));
   PointAtColour(0, 0, 0xFF);
   ASSERT_TRUE(WaitForHex("clBlue"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return counter.Paints > 0; }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return drawn.Take() > 0; }, 1000));
   const QImage swatch = form_->Shape1->grab().toImage();
   EXPECT_EQ(swatch.pixelColor(0, 0), QColor(Qt::black));                // outline
   EXPECT_EQ(swatch.pixelColor(5, 5), QColor(0, 0, 0xFF));                // fill
