@@ -27,6 +27,25 @@ class HoldUpdateRequests : public QObject {
   QWidget& window_;
 };
 
+// Whether all of widget shows: no sibling stacked above it, or above one of its ancestors,
+// overlaps it, and no ancestor's edge cuts it off. (QWidget::visibleRegion() tells as much
+// with regions, at a few times the cost, for every widget of every tick.)
+bool Uncovered(const QWidget& widget) {
+  QRect area = widget.rect();
+  for (const QWidget* w = &widget; !w->isWindow(); w = w->parentWidget()) {
+    const QWidget* parent = w->parentWidget();
+    area.translate(w->pos());  // into the parent's coordinates
+    if (!parent->rect().contains(area)) return false;
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+      if (!siblings[i]->isWidgetType()) continue;
+      const auto* sibling = static_cast<const QWidget*>(siblings[i]);
+      if (!sibling->isWindow() && sibling->isVisible() && sibling->geometry().intersects(area)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 RepaintBatch* RepaintBatch::open_ = nullptr;
@@ -63,7 +82,7 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
   for (QWidget* widget : widgets) {
     auto* paints = dynamic_cast<PaintsDirectly*>(widget);
     // A widget partly covered or cut off (by a sibling, or its parent's edge) only Qt paints.
-    if (paints && widget->isVisible() && widget->updatesEnabled() && widget->visibleRegion() == QRegion(widget->rect()) &&
+    if (paints && widget->isVisible() && widget->updatesEnabled() && Uncovered(*widget) &&
         paints->PaintsAsItselfOn(*store->paintDevice())) {
       direct.emplace_back(widget, paints);
       region += QRect(widget->mapTo(&window, QPoint()), widget->size());
@@ -76,10 +95,10 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
   {
     QPainter painter(store->paintDevice());
     for (const auto& [widget, paints] : direct) {
-      painter.save();
-      painter.translate(widget->mapTo(&window, QPoint()));
+      // (Each paints with its own pen and font, and leaves no clip: no state to save.)
+      const QPoint offset = widget->mapTo(&window, QPoint());
+      painter.setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
       paints->PaintOn(painter);
-      painter.restore();
     }
   }
   store->endPaint();

@@ -24,7 +24,9 @@ class PaintsDirectly {
   // Whether, as it is now, it paints onto a painter opened on device exactly what its
   // paintEvent paints.
   virtual bool PaintsAsItselfOn(const QPaintDevice& device) = 0;
-  // Paints the whole widget with the painter's origin at its top-left corner.
+  // Paints the whole widget with the painter's origin at its top-left corner, setting what it
+  // paints with (a painter handed on from another widget may hold its pen and font) and
+  // leaving the painter unclipped.
   virtual void PaintOn(QPainter& painter) = 0;
 };
 

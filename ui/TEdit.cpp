@@ -147,14 +147,18 @@ void TEdit::PaintPlain(QPainter& painter, const Plain& plain) {
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &look.Panel, &painter, this);
   if (!plain.Text) return;
   // A text that fits its line inside the frame needs no clip (the width is known to fit).
-  if (plain.Text->Height > contents.height()) painter.setClipRect(contents);
-  painter.setPen(look.TextColor);
-  // The painter's font is the one drawn with: a painter Qt begins for the field has it, one
-  // handed to the field need not.
-  painter.setFont(font());
+  const bool clipped = plain.Text->Height > contents.height();
+  if (clipped) painter.setClipRect(contents);
+  // The painter's pen and font are the ones drawn with: a painter Qt begins for the field has
+  // the font, one handed on from another field most often both.
+  const QPen& pen = painter.pen();
+  if (pen.color() != look.TextColor || pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern)
+    painter.setPen(look.TextColor);
+  if (painter.font() != font()) painter.setFont(font());
   const int top = contents.y() + (contents.height() - plain.Text->Height + 1) / 2;
   painter.drawStaticText(QPointF(contents.x() + HorizontalMargin, top - (plain.Text->Ascent - look.Ascent)),
                          plain.Text->Glyphs);
+  if (clipped) painter.setClipping(false);
 }
 
 bool TEdit::PaintsAsItselfOn(const QPaintDevice& device) {
