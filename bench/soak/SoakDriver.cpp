@@ -121,7 +121,9 @@ int main(int argc, char* argv[]) {
       std::printf("soak: FAILED: resident memory went from %ld to %ld KiB\n", early.residentKiB, end.residentKiB);
       held = false;
     }
-    if (end.openFds != early.openFds) {
+    // Fewer is no leak: Qt's pooled worker threads end, closing their eventfds, after 30 s
+    // without work, which may come in the middle of the run.
+    if (end.openFds > early.openFds) {
       std::printf("soak: FAILED: open fds went from %d to %d\n", early.openFds, end.openFds);
       held = false;
     }
