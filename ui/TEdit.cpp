@@ -114,10 +114,7 @@ const TEdit::LaidOutText& TEdit::LaidOut(const QString& text) {
   laidOut.Width = qRound(line.naturalTextWidth()) + 1;
   laidOut.Height = qMax(metrics.boundingRect(text).height(), metrics.height());
   laidOut.Ascent = qRound(line.ascent());
-  laidOut.Glyphs.setText(text);
-  laidOut.Glyphs.setTextFormat(Qt::PlainText);
-  laidOut.Glyphs.setTextOption(option);
-  laidOut.Glyphs.prepare(QTransform(), font());
+  laidOut.Glyphs = line.glyphRuns();
   return *laidOut_.insert(text, laidOut);
 }
 
@@ -156,8 +153,8 @@ void TEdit::PaintPlain(QPainter& painter, const Plain& plain) {
     painter.setPen(look.TextColor);
   if (painter.font() != font()) painter.setFont(font());
   const int top = contents.y() + (contents.height() - plain.Text->Height + 1) / 2;
-  painter.drawStaticText(QPointF(contents.x() + HorizontalMargin, top - (plain.Text->Ascent - look.Ascent)),
-                         plain.Text->Glyphs);
+  const QPointF origin(contents.x() + HorizontalMargin, top - (plain.Text->Ascent - look.Ascent));
+  for (const QGlyphRun& run : plain.Text->Glyphs) painter.drawGlyphRun(origin, run);
   if (clipped) painter.setClipping(false);
 }
 

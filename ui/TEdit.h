@@ -4,7 +4,8 @@
 
 #include <QHash>
 #include <QLineEdit>
-#include <QStaticText>
+#include <QGlyphRun>
+#include <QList>
 #include <QStyleOptionFrame>
 
 #include <optional>
@@ -44,7 +45,7 @@ class TEdit : public QLineEdit, public PaintsDirectly {
  private:
   // A text laid out once, with what Qt's line edit measures of it to place it.
   struct LaidOutText {
-    QStaticText Glyphs;
+    QList<QGlyphRun> Glyphs;  // placed from the line's top-left corner
     int Width = 0;   // the width the line edit gives it: its natural width rounded, plus 1
     int Height = 0;  // the height of its line
     int Ascent = 0;  // its line's ascent, rounded
