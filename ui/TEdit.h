@@ -2,9 +2,9 @@
 // A read-only single-line field: it takes focus and selection and lets its text be copied;
 // typing changes nothing.
 
+#include <QGlyphRun>
 #include <QHash>
 #include <QLineEdit>
-#include <QGlyphRun>
 #include <QList>
 #include <QStyleOptionFrame>
 
