@@ -77,15 +77,16 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
       !window.updatesEnabled())
     return widgets;
   std::vector<QWidget*> others;
-  std::vector<std::pair<QWidget*, PaintsDirectly*>> direct;
+  std::vector<std::pair<PaintsDirectly*, QPoint>> direct;  // each with its place in the window
   QRegion region;
   for (QWidget* widget : widgets) {
     auto* paints = dynamic_cast<PaintsDirectly*>(widget);
     // A widget partly covered or cut off (by a sibling, or its parent's edge) only Qt paints.
     if (paints && widget->isVisible() && widget->updatesEnabled() && Uncovered(*widget) &&
         paints->PaintsAsItselfOn(*store->paintDevice())) {
-      direct.emplace_back(widget, paints);
-      region += QRect(widget->mapTo(&window, QPoint()), widget->size());
+      const QPoint offset = widget->mapTo(&window, QPoint());
+      direct.emplace_back(paints, offset);
+      region += QRect(offset, widget->size());
     } else {
       others.push_back(widget);
     }
@@ -94,9 +95,8 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
   store->beginPaint(region);
   {
     QPainter painter(store->paintDevice());
-    for (const auto& [widget, paints] : direct) {
+    for (const auto& [paints, offset] : direct) {
       // (Each paints with its own pen and font, and leaves no clip: no state to save.)
-      const QPoint offset = widget->mapTo(&window, QPoint());
       painter.setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
       paints->PaintOn(painter);
     }

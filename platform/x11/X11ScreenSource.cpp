@@ -100,10 +100,16 @@ std::optional<X11ScreenSource::Area> X11ScreenSource::ExpectedPlace(const Screen
   const std::int64_t x = std::int64_t{last.X} + step.X, y = std::int64_t{last.Y} + step.Y;
   // Only the part on the screen can be asked for. The root holds at least the place the
   // pointer was seen at, should it have grown since it was measured.
-  const std::int64_t width = std::max<std::int64_t>(screen.Width, std::int64_t{last.X} + 1);
-  const std::int64_t height = std::max<std::int64_t>(screen.Height, std::int64_t{last.Y} + 1);
-  const std::int64_t x0 = std::max<std::int64_t>(x - reach, 0), x1 = std::min(x + reach + 1, width);
-  const std::int64_t y0 = std::max<std::int64_t>(y - reach, 0), y1 = std::min(y + reach + 1, height);
+  return OnRoot(x - reach, y - reach, x + reach + 1, y + reach + 1,
+                std::max<std::int64_t>(screen.Width, std::int64_t{last.X} + 1),
+                std::max<std::int64_t>(screen.Height, std::int64_t{last.Y} + 1));
+}
+
+std::optional<X11ScreenSource::Area> X11ScreenSource::OnRoot(std::int64_t left, std::int64_t top, std::int64_t right,
+                                                             std::int64_t bottom, std::int64_t width,
+                                                             std::int64_t height) {
+  const std::int64_t x0 = std::max<std::int64_t>(left, 0), x1 = std::min(right, width);
+  const std::int64_t y0 = std::max<std::int64_t>(top, 0), y1 = std::min(bottom, height);
   if (x0 >= x1 || y0 >= y1) return std::nullopt;
   return Area{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1 - x0),
               static_cast<std::int32_t>(y1 - y0)};
@@ -199,15 +205,11 @@ void X11ScreenSource::GetPixels(DesktopContext context, std::int32_t left, std::
   if (!screen) return;
   // The server refuses an image that reaches past the root window: only the part on the
   // screen is asked for, and the rest stays unreadable.
-  const std::int64_t x0 = std::max<std::int64_t>(left, 0), y0 = std::max<std::int64_t>(top, 0);
-  const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{left} + width, screen->Width);
-  const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{top} + height, screen->Height);
-  if (x0 >= x1 || y0 >= y1) return;
-  const auto offset = static_cast<std::size_t>((y0 - top) * width + (x0 - left));
-  ReadImage(*screen,
-            Area{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1 - x0),
-                 static_cast<std::int32_t>(y1 - y0)},
-            pixels.subspan(offset), static_cast<std::size_t>(width));
+  const auto area = OnRoot(left, top, std::int64_t{left} + width, std::int64_t{top} + height, screen->Width,
+                           screen->Height);
+  if (!area) return;
+  const auto offset = static_cast<std::size_t>((std::int64_t{area->Y} - top) * width + (std::int64_t{area->X} - left));
+  ReadImage(*screen, *area, pixels.subspan(offset), static_cast<std::size_t>(width));
 }
 
 void X11ScreenSource::ReleaseDesktopContext(DesktopContext) {

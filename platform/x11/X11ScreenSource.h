@@ -67,6 +67,10 @@ class X11ScreenSource final : public ScreenSource {
     xcb_get_image_cookie_t Image{};
   };
 
+  // The part of the rectangle from (left, top) to before (right, bottom) that lies on a root
+  // of width x height; nothing when none does.
+  static std::optional<Area> OnRoot(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                                    std::int64_t width, std::int64_t height);
   // Where the pointer is likely to be at the next read, on screen: nothing when there is no
   // telling (the first read, or the pointer just came onto this screen).
   std::optional<Area> ExpectedPlace(const Screen& screen) const;
