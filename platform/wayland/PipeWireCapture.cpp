@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <limits>
 
 #include "PixelFormat.h"
@@ -26,9 +27,35 @@ constexpr std::uint32_t CursorMetaSize(std::uint32_t side) {
   return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + side * side * 4;
 }
 
+// A streaming stream without a picture asks again for one each second, this many times, and
+// then every 16 s (see Stream::AskForPictureLater).
+constexpr int QuickAsks = 10;
+
 void InitPipeWireOnce() {
   static std::once_flag once;
   std::call_once(once, [] { pw_init(nullptr, nullptr); });
+}
+
+// The formats we can read, in the order we prefer them; any size and rate.
+const spa_pod* BuildFormatParam(spa_pod_builder& builder) {
+  spa_pod_frame frame;
+  spa_pod_builder_push_object(&builder, &frame, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat);
+  spa_pod_builder_add(&builder, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
+                      SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), 0);
+  spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_format,
+                      SPA_POD_CHOICE_ENUM_Id(11, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
+                                             SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA, SPA_VIDEO_FORMAT_xRGB,
+                                             SPA_VIDEO_FORMAT_ARGB, SPA_VIDEO_FORMAT_xBGR, SPA_VIDEO_FORMAT_ABGR,
+                                             SPA_VIDEO_FORMAT_RGB, SPA_VIDEO_FORMAT_BGR),
+                      0);
+  const spa_rectangle defaultSize = SPA_RECTANGLE(1280, 720), minSize = SPA_RECTANGLE(1, 1),
+                      maxSize = SPA_RECTANGLE(16384, 16384);
+  spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
+                      0);
+  const spa_fraction defaultRate = SPA_FRACTION(60, 1), minRate = SPA_FRACTION(0, 1), maxRate = SPA_FRACTION(1000, 1);
+  spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_framerate,
+                      SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate), 0);
+  return static_cast<const spa_pod*>(spa_pod_builder_pop(&builder, &frame));
 }
 
 }  // namespace
@@ -69,6 +96,11 @@ struct PipeWireCapture::Stream {
   std::int32_t frameWidth = 0;
   std::int32_t frameHeight = 0;
   pw_buffer* held = nullptr;
+
+  // On PipeWire's thread: the timer that asks again for a picture, and how many times it asked
+  // since the last picture came.
+  spa_source* askTimer = nullptr;
+  int asked = 0;
 
   // The stream's size on the desktop: as the portal placed it, else the frame's own.
   std::int32_t Width() const { return place.Width > 0 ? place.Width : frameWidth; }
@@ -118,7 +150,10 @@ struct PipeWireCapture::Stream {
           pw_stream_queue_buffer(stream, buffer);
         }
       }
-      if (newest != nullptr) std::swap(held, newest);
+      if (newest != nullptr) {
+        std::swap(held, newest);
+        asked = 0;
+      }
     }
     if (newest != nullptr) pw_stream_queue_buffer(stream, newest);  // the frame it replaced
   }
@@ -162,8 +197,40 @@ struct PipeWireCapture::Stream {
     if (held == buffer) held = nullptr;
   }
 
+  // A compositor sends a monitor's picture when the stream starts, and after that only when
+  // something on the monitor changes. That first picture is now and then lost on the way (seen
+  // under load: the stream then carried the cursor's moves but no picture; a stream that sends
+  // its picture the moment it starts loses it now and then too), and a still monitor would stay
+  // unreadable. So while a streaming stream holds no picture, it offers its formats again: agreed
+  // anew, they restart both ends, and the compositor sends a picture as it starts (which can be
+  // lost the same way, hence the repeats).
+  void AskForPictureLater() {
+    pw_loop* loop = pw_thread_loop_get_loop(owner->loop_->thread);
+    if (askTimer == nullptr)
+      askTimer = pw_loop_add_timer(loop, [](void* data, std::uint64_t) { static_cast<Stream*>(data)->OnAskTimer(); }, this);
+    timespec wait{asked < QuickAsks ? 1 : 16, 0};
+    if (askTimer != nullptr) pw_loop_update_timer(loop, askTimer, &wait, nullptr, false);
+  }
+
+  void OnAskTimer() {
+    if (pw_stream_get_state(stream, nullptr) != PW_STREAM_STATE_STREAMING) return;  // a restart asks anew
+    {
+      const std::lock_guard lock(owner->frameMutex_);
+      if (held != nullptr) return;
+    }
+    std::uint8_t storage[1024];
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
+    const spa_pod* params[] = {BuildFormatParam(builder)};
+    pw_stream_update_params(stream, params, 1);
+    ++asked;
+    AskForPictureLater();
+  }
+
   void OnStateChanged(pw_stream_state state, const char* error) {
-    if (state == PW_STREAM_STATE_STREAMING) owner->streamed_ = true;
+    if (state == PW_STREAM_STATE_STREAMING) {
+      owner->streamed_ = true;
+      AskForPictureLater();
+    }
     if (state != PW_STREAM_STATE_ERROR && state != PW_STREAM_STATE_UNCONNECTED) return;
     // The stream failed, or the compositor stopped it: no stale frame stays readable. Its
     // buffers go with it, so the held one is only forgotten, not queued back.
@@ -216,28 +283,6 @@ const pw_stream_events StreamEvents = [] {
   events.process = [](void* data) { static_cast<PipeWireCapture::Stream*>(data)->OnProcess(); };
   return events;
 }();
-
-// The formats we can read, in the order we prefer them; any size and rate.
-const spa_pod* BuildFormatParam(spa_pod_builder& builder) {
-  spa_pod_frame frame;
-  spa_pod_builder_push_object(&builder, &frame, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat);
-  spa_pod_builder_add(&builder, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
-                      SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), 0);
-  spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_format,
-                      SPA_POD_CHOICE_ENUM_Id(11, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
-                                             SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA, SPA_VIDEO_FORMAT_xRGB,
-                                             SPA_VIDEO_FORMAT_ARGB, SPA_VIDEO_FORMAT_xBGR, SPA_VIDEO_FORMAT_ABGR,
-                                             SPA_VIDEO_FORMAT_RGB, SPA_VIDEO_FORMAT_BGR),
-                      0);
-  const spa_rectangle defaultSize = SPA_RECTANGLE(1280, 720), minSize = SPA_RECTANGLE(1, 1),
-                      maxSize = SPA_RECTANGLE(16384, 16384);
-  spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
-                      0);
-  const spa_fraction defaultRate = SPA_FRACTION(60, 1), minRate = SPA_FRACTION(0, 1), maxRate = SPA_FRACTION(1000, 1);
-  spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_framerate,
-                      SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate), 0);
-  return static_cast<const spa_pod*>(spa_pod_builder_pop(&builder, &frame));
-}
 
 }  // namespace
 
@@ -299,7 +344,10 @@ PipeWireCapture::PipeWireCapture(int remoteFd, const std::vector<StreamPlacement
 PipeWireCapture::~PipeWireCapture() {
   ended_ = true;  // taking the streams down is no news to anyone
   if (loop_->thread != nullptr) pw_thread_loop_stop(loop_->thread);
-  for (auto& s : streams_) pw_stream_destroy(s->stream);
+  for (auto& s : streams_) {
+    if (s->askTimer != nullptr) pw_loop_destroy_source(pw_thread_loop_get_loop(loop_->thread), s->askTimer);
+    pw_stream_destroy(s->stream);
+  }
   streams_.clear();
   if (loop_->core != nullptr) pw_core_disconnect(loop_->core);
   if (loop_->context != nullptr) pw_context_destroy(loop_->context);

@@ -3,6 +3,7 @@
 // frame out of the buffer queue (no copy) until a newer one arrives, and the cursor position
 // that the compositor sends along as metadata. The GUI thread reads them between Lock() and
 // Unlock(), during which the frames stay as they are.
+// A stream that streams but holds no frame asks the compositor for one again, now and then.
 
 #include <atomic>
 #include <cstdint>

@@ -35,6 +35,7 @@
 #include "MutterMonitorCast.h"
 #include "MutterRemoteDesktop.h"
 #include "PaintWindow.h"
+#include "PipeWireCapture.h"
 #include "WaylandDesktop.h"
 #include "PlatformScreenSource.h"
 #include "PortalScreenSource.h"
@@ -465,6 +466,27 @@ TEST_F(FakePortalTest, AStreamThatSendsNoPictureIsSaidOnceWhileTheReadoutWaits) 
   EXPECT_EQ(source->Readiness(), SourceReadiness::Starting);
   EXPECT_THROW(ReadScreenPixel(*source), ScreenReadError);
   EXPECT_EQ(fake.Sessions(), 1);
+}
+
+// A stream whose first picture never came: the capture asks for one again, and reads it. (The
+// stand-in stream sends its picture only when it starts again; the desktop's own first picture
+// of a monitor is lost now and then under load, and a still monitor sends no other.)
+TEST(PipeWireCaptureTest, AsksAgainForAFirstPictureThatNeverCame) {
+  constexpr std::uint32_t rgb = 0x336699;
+  test::SilentVideoStream stream(64, 48, rgb);
+  PipeWireCapture capture(-1, {{stream.Node(), TPoint{100, 50}, 64, 48}});
+  TColor seen = -1;
+  const bool read = WaitFor(
+      [&] {
+        if (!capture.Lock()) return false;
+        seen = capture.PixelAt(163, 97);
+        capture.Unlock();
+        return seen != -1;
+      },
+      15000);
+  ASSERT_TRUE(read) << "no picture after " << stream.Starts() << " start(s)";
+  EXPECT_EQ(seen, Bgr(rgb));
+  EXPECT_GE(stream.Starts(), 2);
 }
 
 // How sharing ends on the real desktop: the desktop closes the session; PipeWire goes away and
