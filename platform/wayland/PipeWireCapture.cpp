@@ -198,12 +198,12 @@ struct PipeWireCapture::Stream {
   }
 
   // A compositor sends a monitor's picture when the stream starts, and after that only when
-  // something on the monitor changes. That first picture is now and then lost on the way (seen
-  // under load: the stream then carried the cursor's moves but no picture; a stream that sends
-  // its picture the moment it starts loses it now and then too), and a still monitor would stay
-  // unreadable. So while a streaming stream holds no picture, it offers its formats again: agreed
-  // anew, they restart both ends, and the compositor sends a picture as it starts (which can be
-  // lost the same way, hence the repeats).
+  // something on the monitor changes. When its end starts and sends that picture before ours has
+  // started, the picture is passed over (a reading stream that starts marks its input as wanting
+  // data, whatever lies there), and a still monitor would stay unreadable: seen under load, the
+  // stream then carrying the cursor's moves but no picture. So while a streaming stream holds no
+  // picture, it offers its formats again: agreed anew, they restart both ends, and the compositor
+  // sends a picture as it starts (which can be passed over the same way, hence the repeats).
   void AskForPictureLater() {
     pw_loop* loop = pw_thread_loop_get_loop(owner->loop_->thread);
     if (askTimer == nullptr)
