@@ -138,14 +138,22 @@ TEST_F(WindowTest, ASteadyPixelRepaintsNothingAndKeepsASelection) {
 TEST_F(WindowTest, ASwatchChangeRepaintsTheSwatch) {
   PointAtColour(0xFF, 0, 0);
   ASSERT_TRUE(WaitForHex("clRed"));
-  WindowDamage drawn(Server().DisplayName(), static_cast<std::uint32_t>(form_->winId()));
   PointAtColour(0, 0, 0xFF);
   ASSERT_TRUE(WaitForHex("clBlue"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return drawn.Take() > 0; }, 1000));
-  const QImage swatch = form_->Shape1->grab().toImage();
-  EXPECT_EQ(swatch.pixelColor(0, 0), QColor(Qt::black));                // outline
-  EXPECT_EQ(swatch.pixelColor(5, 5), QColor(0, 0, 0xFF));                // fill
-  EXPECT_EQ(swatch.pixelColor(swatch.width() - 1, swatch.height() - 1), QColor(Qt::black));
+  // The swatch as the screen shows it (the fields change too, so a drawing on the window alone
+  // would not tell).
+  const TShape& shape = *form_->Shape1;
+  const QPoint at = shape.mapToGlobal(QPoint());
+  const int width = shape.width();
+  std::vector<Rgb> swatch;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        swatch = Screen().Pixels(at.x(), at.y(), width, shape.height());
+        return swatch[static_cast<std::size_t>(5 * width + 5)] == Rgb{0, 0, 0xFF};  // fill
+      },
+      1000));
+  EXPECT_EQ(swatch.front(), (Rgb{0, 0, 0}));  // outline
+  EXPECT_EQ(swatch.back(), (Rgb{0, 0, 0}));
 }
 
 TEST_F(WindowTest, ATickWithNoContextIsDiscardedSilentlyAndTheNextGoodTickFills) {
