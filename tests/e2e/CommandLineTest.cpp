@@ -4,7 +4,11 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -250,6 +254,30 @@ TEST_F(CommandLineTest, HelpVersionAndMistakesNeedNoDisplay) {
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), c.error.empty() ? 0 : 1) << error;
   }
   setenv("DISPLAY", display.c_str(), 1);
+}
+
+// The dynamic loader finds the program's libraries, and its plugins' (loaded by Qt on
+// Wayland), where the system keeps them, never in the folder it is started from: a file planted
+// there under a library's name would otherwise be loaded into it. Here those files are empty,
+// which the loader refuses to load, so a search of the current folder shows as a failed start.
+TEST_F(CommandLineTest, LoadsNoLibraryFromTheFolderItIsStartedIn) {
+  QTemporaryDir planted;
+  ASSERT_TRUE(planted.isValid());
+  for (const char* library : {"libQt6Core.so.6", "libxcb.so.1", "libQt6WaylandClient.so.6"}) {
+    QFile file(planted.filePath(library));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(planted.path()));
+
+  EXPECT_EQ(Run({"--version"}), std::optional<int>(0)) << errors_.Text();
+  EXPECT_EQ(Output(), "tintscope 1.0\n");
+  for (const char* plugin : std::vector<const char*>{TINTSCOPE_WAYLAND_PLUGINS}) {
+    SCOPED_TRACE(plugin);
+    // (Kept loaded: Qt's libraries are not made to be unloaded.)
+    EXPECT_NE(dlopen(plugin, RTLD_NOW | RTLD_LOCAL), nullptr) << dlerror();
+  }
+  QDir::setCurrent(before);
 }
 
 // Where the window refuses to open (Qt cannot paint on an 8-bit screen), --print still reads:
