@@ -2,10 +2,10 @@
 // start it, on a private X server; judged by the lines it writes, what it says on stderr and how
 // it ends.
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <dlfcn.h>
