@@ -479,7 +479,7 @@ TEST(PipeWireCaptureTest, AsksAgainForAFirstPictureThatNeverCame) {
   const bool read = WaitFor(
       [&] {
         if (!capture.Lock()) return false;
-        seen = capture.PixelAt(163, 97);
+        seen = capture.PixelAt(163, 97);  // the stream's last pixel, placed at (100, 50)
         capture.Unlock();
         return seen != -1;
       },
