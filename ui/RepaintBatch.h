@@ -6,6 +6,16 @@
 // paint themselves onto a painter handed to them (the fields, the swatch) are painted straight
 // into the window's backing store with one painter and sent to the screen once, without Qt's
 // pass over the window's widgets and a painter and paint event for each.
+//
+// Such a widget is painted whole. Repainting only what changed in a field (from the first
+// glyph that differs) was measured and not kept. Under a clip it cost more: Qt's raster engine
+// builds a span list as tall as the window for every clip set. Without one, the glyphs kept
+// must end a column before the repainted ones begin, and Qt tells only a glyph's outline box,
+// not the columns its antialiasing touches: with a pixel's margin either side no digit of
+// this font left such a column, and without it (a guess at the pixels) the fields' paint
+// took 8% fewer instructions and finding what changed took most of that back. Drawing a glyph
+// costs about 2,000 instructions; most of a repaint is Qt's work around the glyphs and the
+// flush.
 
 #include <QPointer>
 #include <QWidget>
