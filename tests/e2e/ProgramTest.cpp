@@ -1,6 +1,6 @@
 // The program as a user meets it: started as its own process on a private X server with no
-// window manager, driven by real key presses, and judged by what it shows on the screen (the
-// swatch, its windows) and by how it ends.
+// window manager (and once under a compositor), driven by real key presses, and judged by what
+// it shows on the screen (the swatch, its windows) and by how it ends.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -183,6 +183,20 @@ TEST_F(ProgramTest, FirstFrameAlreadyShowsTheColourUnderThePointer) {
       if (x == 0 || y == 0 || x == SwatchBox.width - 1 || y == SwatchBox.height - 1) {
         ASSERT_EQ(box[static_cast<std::size_t>(y * SwatchBox.width + x)], Black) << "outline at " << x << "," << y;
       }
+}
+
+// A compositor shows each window from a picture of its own, and the screen is what it composes:
+// the pixel read must be the one composed, and what the program paints must reach that picture.
+TEST_F(ProgramTest, UnderACompositorTheSwatchShowsWhatIsComposedUnderThePointer) {
+  // What is painted on the root a compositor does not show: the patches become windows.
+  for (const Patch& p : Patches) screen_->ShowWindow(p.x, p.y, PatchSize, PatchSize, p.colour);
+  const ProgramProcess picom("/usr/bin/picom", "/dev/null", {"--config", "/dev/null", "--backend", "xrender"});
+  ASSERT_TRUE(Eventually([&] { return observer_->CompositorRunning(); }, 10s)) << "picom did not start (is it installed?)";
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(Eventually([&] { return SwatchShows(Colour(PatchA)); })) << "the swatch shows " << Show(Swatch());
+  PointAt(PatchC);
+  EXPECT_TRUE(Eventually([&] { return SwatchShows(Colour(PatchC)); })) << "the swatch shows " << Show(Swatch());
+  EXPECT_TRUE(observer_->CompositorRunning()) << "picom ended";
 }
 
 TEST_F(ProgramTest, WindowOpensAtItsPlaceWithThePencilIconAndOffersNoResizeOrMaximise) {

@@ -105,4 +105,10 @@ std::vector<std::string> XObserver::AllowedActions(std::uint32_t window) {
   return names;
 }
 
+bool XObserver::CompositorRunning() {
+  auto reply = Own(xcb_get_selection_owner_reply(Connection(), xcb_get_selection_owner(Connection(), Atom("_NET_WM_CM_S0")),
+                                                 nullptr));
+  return reply && reply->owner != XCB_NONE;
+}
+
 }  // namespace tintscope::test

@@ -40,6 +40,8 @@ class XObserver : public XScreen {
   // The names in _NET_WM_ALLOWED_ACTIONS, which a window manager sets on the windows it
   // manages ("_NET_WM_ACTION_MAXIMIZE_HORZ", ...); empty when unset.
   std::vector<std::string> AllowedActions(std::uint32_t window);
+  // Whether a compositing manager has taken screen 0 (owns _NET_WM_CM_S0).
+  bool CompositorRunning();
 
  private:
   std::uint32_t Atom(const char* name);
