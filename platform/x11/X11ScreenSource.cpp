@@ -40,6 +40,12 @@ X11ScreenSource::X11ScreenSource(const char* displayName) {
   for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens))
     screens_.push_back({screens.data->root, X11ScreenFormat::Of(setup, screens.data), screens.data->width_in_pixels,
                         screens.data->height_in_pixels});
+  // A root's size changes when a monitor comes or goes or the resolution is changed; the
+  // server then tells every client that asked.
+  const std::uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  for (const Screen& screen : screens_)
+    xcb_change_window_attributes(connection_, screen.Root, XCB_CW_EVENT_MASK, &structure);
+  xcb_flush(connection_);
   if (screenNumber < 0 || static_cast<std::size_t>(screenNumber) >= screens_.size()) return;
   const Screen& home = screens_[static_cast<std::size_t>(screenNumber)];
   if (!home.Format) return;
@@ -55,9 +61,23 @@ bool X11ScreenSource::Connected() const { return defaultRoot_ != 0 && !xcb_conne
 
 SourceReadiness X11ScreenSource::Readiness() const { return Connected() ? SourceReadiness::Ready : SourceReadiness::Lost; }
 
+void X11ScreenSource::FollowRootSizes() {
+  // Only what came with earlier replies: looking for more would cost a read of the socket.
+  while (XcbPtr<xcb_generic_event_t> event{xcb_poll_for_queued_event(connection_)}) {
+    if ((event->response_type & ~0x80) != XCB_CONFIGURE_NOTIFY) continue;
+    const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
+    for (Screen& screen : screens_)
+      if (screen.Root == configure->window) {
+        screen.Width = configure->width;
+        screen.Height = configure->height;
+      }
+  }
+}
+
 bool X11ScreenSource::GetCursorPos(TPoint& position) {
   DropPendingPixel();
   if (!Connected()) return false;
+  FollowRootSizes();
   const xcb_query_pointer_cookie_t pointer = xcb_query_pointer(connection_, defaultRoot_);
   // The pixel goes out in the same round trip, from where the pointer is likely to be, and is
   // used only if the pointer is found there. The server takes the image after it has read the
@@ -99,7 +119,7 @@ std::optional<X11ScreenSource::Area> X11ScreenSource::ExpectedPlace(const Screen
   const std::int64_t reach = std::min(MinReach + stepLength / 2, MaxReach);
   const std::int64_t x = std::int64_t{last.X} + step.X, y = std::int64_t{last.Y} + step.Y;
   // Only the part on the screen can be asked for. The root holds at least the place the
-  // pointer was seen at, should it have grown since it was measured.
+  // pointer was seen at, should it have grown before the server said so.
   return OnRoot(x - reach, y - reach, x + reach + 1, y + reach + 1,
                 std::max<std::int64_t>(screen.Width, std::int64_t{last.X} + 1),
                 std::max<std::int64_t>(screen.Height, std::int64_t{last.Y} + 1));
@@ -192,7 +212,7 @@ TColor X11ScreenSource::GetPixel(DesktopContext context, std::int32_t x, std::in
       ++answeredWithPointer_;
       return color;
     }
-    // Refused (a screen that shrank since it was measured): the pixel is asked for alone.
+    // Refused (a screen that shrank before the server said so): the pixel is asked for alone.
   }
   ReadImage(*screen, pixel, std::span(&color, 1), 1);
   return color;
@@ -201,6 +221,7 @@ TColor X11ScreenSource::GetPixel(DesktopContext context, std::int32_t x, std::in
 void X11ScreenSource::GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width,
                                 std::int32_t height, std::span<TColor> pixels) {
   std::fill(pixels.begin(), pixels.end(), Unreadable);
+  if (Connected()) FollowRootSizes();
   const Screen* screen = ReadableScreenOf(context);
   if (!screen) return;
   // The server refuses an image that reaches past the root window: only the part on the

@@ -49,9 +49,11 @@ class X11ScreenSource final : public ScreenSource {
   struct Screen {
     std::uint32_t Root = 0;
     std::optional<X11ScreenFormat> Format;  // nothing when its pixels cannot be read
-    std::int32_t Width = 0;                 // the root window's size at connection
+    std::int32_t Width = 0;                 // the root window's size, as last told
     std::int32_t Height = 0;
   };
+  // Takes the roots' new sizes from the notices the server has sent so far.
+  void FollowRootSizes();
   // The readable screen that context names, or null.
   const Screen* ReadableScreenOf(DesktopContext context) const;
   // A rectangle of a root window.

@@ -12,15 +12,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "PixelReadout.h"
 #include "ReadScreenPixel.h"
+#include "RunCommand.h"
 #include "XScreen.h"
 #include "XvfbServer.h"
 
 namespace tintscope {
 namespace {
 
+using test::RunCommand;
 using test::XScreen;
 using test::XvfbServer;
 
@@ -345,6 +348,44 @@ TEST(X11ScreenSourceServerGoneTest, AServerThatGoesAwayMeansNoContext) {
   server.Stop();
   EXPECT_THROW(ReadScreenPixel(source), ScreenReadError);
   EXPECT_FALSE(source.Connected());
+}
+
+// The root shrinks and grows (a monitor taken away and added, the resolution changed) while the
+// source is open: the square around the pointer is read as far as the root reaches now, no
+// farther (the server would refuse the whole image) and no less.
+TEST(X11ResizedRootTest, TheSquareReachesTheRootsEdgeAsItIsNow) {
+  XvfbServer server(400, 300, 24);  // the largest the root can become
+  const std::string display = server.DisplayName();
+  const auto xrandr = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"xrandr", "-display", display});
+    return RunCommand(args);
+  };
+  // Xvfb offers only the size it started with: a smaller mode is added to switch between.
+  ASSERT_TRUE(xrandr({"--newmode", "small", "20", "320", "328", "336", "344", "200", "203", "206", "209"}));
+  ASSERT_TRUE(xrandr({"--addmode", "screen", "small"}));
+  X11ScreenSource source(display.c_str());
+  ASSERT_TRUE(source.Connected());
+  XScreen screen(display);
+
+  struct Size {
+    const char* mode;
+    const char* fb;
+    int width;
+  };
+  for (const Size size : {Size{"small", "320x200", 320}, Size{"400x300", "400x300", 400}}) {
+    SCOPED_TRACE(size.fb);
+    ASSERT_TRUE(xrandr({"--output", "screen", "--mode", size.mode, "--fb", size.fb}));
+    screen.Fill(0, 0, 400, 300, 0, 200, 0);
+    screen.MovePointer(317, 100);  // the square reaches from x 310 to 324
+    ScreenRegion region;
+    EXPECT_EQ(ReadScreenPixel(source, &region).Color, 0x0000C800);
+    for (int column = 0; column < ScreenRegion::Side; ++column) {
+      const int x = 310 + column;
+      EXPECT_EQ(region.Pixels.at(static_cast<std::size_t>(7 * ScreenRegion::Side + column)), x < size.width ? 0x0000C800 : -1)
+          << "at " << x << ",100";
+    }
+  }
+  EXPECT_TRUE(source.Connected());
 }
 
 }  // namespace
