@@ -306,10 +306,13 @@ TEST_F(ProgramUnderWineTest, WindowHasItsTitlePlaceSizeStyleAndIcon) {
   EXPECT_EQ(observer_->IconSize(frame_.id), (std::pair{32, 32})) << "the application's 32x32 icon";
 }
 
-TEST_F(ProgramUnderWineTest, TheExeCarriesItsIconAndVersion) {
+TEST_F(ProgramUnderWineTest, TheExeCarriesItsIconVersionAndManifest) {
   const std::string exe = WineSession::WindowsPath(TINTSCOPE_WINDOWS_PROGRAM);
   EXPECT_EQ(Ask("icons " + exe), "1");
   EXPECT_EQ(Ask("version " + exe), "1.0 1.0 Tintscope");
+  // In screen pixels on every monitor from the start, as the pointer's position is compared
+  // with pixels read off the screen (Qt would say so only once it opens a window).
+  EXPECT_EQ(Ask("dpi " + exe), "PerMonitorV2, PerMonitor");
 }
 
 // Painted colours under the real pointer, read back from the swatch's pixels and from the

@@ -15,11 +15,14 @@
 //                 has; "none" when there is no such window
 //   version PATH  "FILEVERSION PRODUCTVERSION PRODUCTNAME" from the file's version information
 //   icons PATH    how many icons the file carries
+//   dpi PATH      the DPI awareness the file's manifest gives the program as Windows reads it
+//                 (its dpiAwareness setting), "none" without one, "no manifest"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -89,6 +92,26 @@ std::string VersionInfo(const std::string& path) {
   return answer;
 }
 
+std::string ManifestDpiAwareness(const std::string& path) {
+  const std::wstring file = Wide(path);
+  ACTCTXW request{};
+  request.cbSize = sizeof request;
+  request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  request.lpSource = file.c_str();
+  request.lpResourceName = MAKEINTRESOURCEW(1);  // CREATEPROCESS_MANIFEST_RESOURCE_ID
+  const HANDLE context = CreateActCtxW(&request);
+  if (context == INVALID_HANDLE_VALUE) return "no manifest";
+  wchar_t value[128] = {};
+  SIZE_T written = 0;
+  const BOOL found = QueryActCtxSettingsW(0, context, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings",
+                                          L"dpiAwareness", value, std::size(value), &written);
+  ReleaseActCtx(context);
+  if (!found) return "none";
+  char narrow[256] = {};
+  WideCharToMultiByte(CP_UTF8, 0, value, -1, narrow, sizeof narrow, nullptr, nullptr);
+  return narrow;
+}
+
 std::string Rest(std::istringstream& words) {
   std::string rest;
   std::getline(words >> std::ws, rest);
@@ -134,6 +157,7 @@ std::string Answer(ScreenSource& source, const std::string& line) {
     }
     if (command == "window") return WindowClientArea(Rest(words));
     if (command == "version") return VersionInfo(Rest(words));
+    if (command == "dpi") return ManifestDpiAwareness(Rest(words));
     if (command == "icons") return std::to_string(ExtractIconExW(Wide(Rest(words)).c_str(), -1, nullptr, nullptr, 0));
     if (command == "resolve") {
       TColor value = 0;
