@@ -221,9 +221,9 @@ TColor X11ScreenSource::GetPixel(DesktopContext context, std::int32_t x, std::in
 void X11ScreenSource::GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width,
                                 std::int32_t height, std::span<TColor> pixels) {
   std::fill(pixels.begin(), pixels.end(), Unreadable);
-  if (Connected()) FollowRootSizes();
   const Screen* screen = ReadableScreenOf(context);
   if (!screen) return;
+  FollowRootSizes();
   // The server refuses an image that reaches past the root window: only the part on the
   // screen is asked for, and the rest stays unreadable.
   const auto area = OnRoot(left, top, std::int64_t{left} + width, std::int64_t{top} + height, screen->Width,

@@ -369,12 +369,12 @@ TEST(X11ResizedRootTest, TheSquareReachesTheRootsEdgeAsItIsNow) {
 
   struct Size {
     const char* mode;
-    const char* fb;
-    int width;
+    int width, height;
   };
-  for (const Size size : {Size{"small", "320x200", 320}, Size{"400x300", "400x300", 400}}) {
-    SCOPED_TRACE(size.fb);
-    ASSERT_TRUE(xrandr({"--output", "screen", "--mode", size.mode, "--fb", size.fb}));
+  for (const Size size : {Size{"small", 320, 200}, Size{"400x300", 400, 300}}) {
+    const std::string fb = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(fb);
+    ASSERT_TRUE(xrandr({"--output", "screen", "--mode", size.mode, "--fb", fb}));
     screen.Fill(0, 0, 400, 300, 0, 200, 0);
     screen.MovePointer(317, 100);  // the square reaches from x 310 to 324
     ScreenRegion region;
