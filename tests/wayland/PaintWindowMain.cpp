@@ -1,7 +1,8 @@
 // A full-screen window that paints what it is told, for reading known colours off a Wayland
 // screen. Each line on stdin is a scene: a background colour, then rectangles, e.g.
 //   ff0000 0,0,1,1=00ff00 640,0,640,720=0000ff
-// (colours as RRGGBB). It prints "ready" once the first scene is on screen.
+// (colours as RRGGBB), in the screen's own pixels, which on a scaled monitor are finer than the
+// desktop's. It prints "ready" once the first scene is on screen.
 // The scene "animate" instead changes the whole window's colour every 15 ms, so that the
 // compositor sends frames all the time.
 
@@ -54,7 +55,9 @@ class PaintWindow : public QRasterWindow {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.fillRect(QRect(QPoint(0, 0), size()), background_);
+    const qreal scale = devicePixelRatio();
+    painter.scale(1 / scale, 1 / scale);
+    painter.fillRect(QRect(QPoint(0, 0), size() * scale), background_);
     for (const Rect& r : rects_) painter.fillRect(r.area, r.color);
     if (!announced_ && isExposed()) {
       announced_ = true;
