@@ -96,6 +96,8 @@ struct PipeWireCapture::Stream {
   std::int32_t frameWidth = 0;
   std::int32_t frameHeight = 0;
   pw_buffer* held = nullptr;
+  // The frame pixel the cursor's hotspot is on, while the cursor is over this stream.
+  std::optional<TPoint> cursorOnFrame;
 
   // On PipeWire's thread: the timer that asks again for a picture, and how many times it asked
   // since the last picture came.
@@ -123,16 +125,26 @@ struct PipeWireCapture::Stream {
     return static_cast<const std::uint8_t*>(b->datas[0].data) + offset;
   }
 
+  // Where a frame pixel lies on the desktop. The frame counts the screen's own pixels, the
+  // desktop logical ones: on a scaled monitor one desktop pixel covers several frame pixels.
+  TPoint OnDesktop(TPoint onFrame) const {
+    const std::int64_t x = frameWidth > 0 ? std::int64_t{onFrame.X} * Width() / frameWidth : onFrame.X;
+    const std::int64_t y = frameHeight > 0 ? std::int64_t{onFrame.Y} * Height() / frameHeight : onFrame.Y;
+    return TPoint{static_cast<std::int32_t>(place.Position.X + x), static_cast<std::int32_t>(place.Position.Y + y)};
+  }
+
   // Called with owner->frameMutex_ held.
   void TakeCursor(const pw_buffer* buffer) {
     auto* cursor = static_cast<spa_meta_cursor*>(
         spa_buffer_find_meta_data(buffer->buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
+    if (cursor == nullptr) return;
     // id 0: the pointer is not over this stream's monitor.
-    if (cursor == nullptr || !spa_meta_cursor_is_valid(cursor)) return;
-    // The metadata counts frame pixels; the desktop counts logical ones (they differ when scaled).
-    const std::int64_t x = frameWidth > 0 ? std::int64_t{cursor->position.x} * Width() / frameWidth : cursor->position.x;
-    const std::int64_t y = frameHeight > 0 ? std::int64_t{cursor->position.y} * Height() / frameHeight : cursor->position.y;
-    owner->cursor_ = TPoint{static_cast<std::int32_t>(place.Position.X + x), static_cast<std::int32_t>(place.Position.Y + y)};
+    if (!spa_meta_cursor_is_valid(cursor)) {
+      cursorOnFrame.reset();
+      return;
+    }
+    cursorOnFrame = TPoint{cursor->position.x, cursor->position.y};
+    owner->cursor_ = OnDesktop(*cursorOnFrame);
   }
 
   void OnProcess() {
@@ -171,6 +183,7 @@ struct PipeWireCapture::Stream {
       format = VideoPixelFormat(info.format);
       frameWidth = static_cast<std::int32_t>(info.size.width);
       frameHeight = static_cast<std::int32_t>(info.size.height);
+      cursorOnFrame.reset();  // counted in the old frame's pixels
       std::swap(old, held);
     }
     if (old != nullptr) pw_stream_queue_buffer(stream, old);
@@ -258,8 +271,15 @@ struct PipeWireCapture::Stream {
     const std::int64_t rowBytes = std::int64_t{frameWidth} * bytes;
     const std::int64_t rowStride = stride == 0 ? rowBytes : stride;
     if (rowStride < rowBytes) return TColor{-1};
-    const std::int64_t fx = dx * frameWidth / Width();
-    const std::int64_t fy = dy * frameHeight / Height();
+    std::int64_t fx = dx * frameWidth / Width();
+    std::int64_t fy = dy * frameHeight / Height();
+    // Of the frame pixels under a desktop pixel, the one the cursor is on when it is there (the
+    // pixel a user points at on a scaled monitor), else the first.
+    if (cursorOnFrame && cursorOnFrame->X >= 0 && cursorOnFrame->Y >= 0 && cursorOnFrame->X < frameWidth &&
+        cursorOnFrame->Y < frameHeight && OnDesktop(*cursorOnFrame) == TPoint{x, y}) {
+      fx = cursorOnFrame->X;
+      fy = cursorOnFrame->Y;
+    }
     const std::int64_t at = fy * rowStride + fx * bytes;
     if (at + bytes > size) return TColor{-1};
     return PixelToColor(*format, PixelValue(*format, pixels + at));

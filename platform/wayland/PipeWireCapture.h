@@ -53,7 +53,9 @@ class PipeWireCapture {
   // Hold the frames still. Returns false (and holds nothing) when no stream has a frame yet.
   bool Lock();
   void Unlock();
-  // Between Lock() and Unlock(): the pixel at (x, y) as 0x00BBGGRR, -1 outside every frame.
+  // Between Lock() and Unlock(): the pixel at (x, y) as 0x00BBGGRR, -1 outside every frame. On
+  // a scaled monitor, of the frame pixels under that desktop pixel, the one the cursor is on
+  // when it is there, else the first.
   TColor PixelAt(std::int32_t x, std::int32_t y) const;
   // Between Lock() and Unlock(): the width x height rectangle at (left, top), row by row, each
   // pixel as PixelAt gives it, all from the same held frames.

@@ -395,6 +395,38 @@ class FakePortalTest : public PortalScreenSourceTest {
   std::unique_ptr<test::XvfbServer> xserver_;
 };
 
+// Runs on one 2560x1440 monitor scaled by 2 (see tests/CMakeLists.txt): the desktop counts
+// 1280x720 pixels there, each two by two of the screen's own. mutter's recording of that
+// monitor is handed out as GNOME's portal hands it out, with the monitor's size on the desktop.
+class PortalScaledMonitorTest : public FakePortalTest {};
+
+TEST_F(PortalScaledMonitorTest, ReadsTheScreenPixelThePointerIsOn) {
+  MutterMonitorCast cast(QDBusConnection::sessionBus());
+  FakeScreenCastPortal fake({cast.Node(), 1280, 720});
+  // The four screen pixels of the desktop's pixel (400,200), each in a colour of its own.
+  Paint("203040 800,400,1,1=ff0000 801,400,1,1=00ff00 800,401,1,1=0000ff 801,401,1,1=ffffff");
+  auto source = StartOn(fake, false);
+  ASSERT_TRUE(WaitFor([&] { return source->CurrentState() == PortalScreenSource::State::Streaming; }, 10000));
+
+  // The pointer goes onto each of those screen pixels in turn, and round them (mutter's remote
+  // desktop places it in its recording's pixels, which are the screen's). The position stays
+  // the desktop's, as every program there counts it.
+  struct Spot {
+    int x, y;
+    std::uint32_t rgb;
+  };
+  const Spot spots[] = {{800, 400, 0xff0000}, {801, 400, 0x00ff00}, {800, 401, 0x0000ff},
+                        {801, 401, 0xffffff}, {802, 402, 0x203040}, {799, 399, 0x203040}};
+  for (const Spot& s : spots) {
+    desktop_->Remote.MovePointer(s.x, s.y);
+    const TPoint at{s.x / 2, s.y / 2};
+    const auto sample = ReadUntil(*source, [&](const ScreenSample& r) { return r.Position == at && r.Color == Bgr(s.rgb); });
+    EXPECT_TRUE(sample && sample->Position == at && sample->Color == Bgr(s.rgb))
+        << "pointer on the screen's (" << s.x << "," << s.y << "): wanted 0x" << std::hex << Bgr(s.rgb)
+        << ", last read " << Describe(sample);
+  }
+}
+
 TEST_F(FakePortalTest, AStreamWithoutItsSizeIsReadAtTheFramesOwnSize) {
   MutterMonitorCast cast(QDBusConnection::sessionBus());
   FakeScreenCastPortal fake({cast.Node(), 0, 0});
