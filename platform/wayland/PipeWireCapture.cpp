@@ -96,7 +96,7 @@ struct PipeWireCapture::Stream {
   std::int32_t frameWidth = 0;
   std::int32_t frameHeight = 0;
   pw_buffer* held = nullptr;
-  // The frame pixel the cursor's hotspot is on, while the cursor is over this stream.
+  // The frame pixel the cursor's hotspot is on, while the cursor is over this stream's frame.
   std::optional<TPoint> cursorOnFrame;
 
   // On PipeWire's thread: the timer that asks again for a picture, and how many times it asked
@@ -143,8 +143,10 @@ struct PipeWireCapture::Stream {
       cursorOnFrame.reset();
       return;
     }
-    cursorOnFrame = TPoint{cursor->position.x, cursor->position.y};
-    owner->cursor_ = OnDesktop(*cursorOnFrame);
+    const TPoint onFrame{cursor->position.x, cursor->position.y};
+    owner->cursor_ = OnDesktop(onFrame);
+    const bool inFrame = onFrame.X >= 0 && onFrame.Y >= 0 && onFrame.X < frameWidth && onFrame.Y < frameHeight;
+    cursorOnFrame = inFrame ? std::optional(onFrame) : std::nullopt;
   }
 
   void OnProcess() {
@@ -275,8 +277,7 @@ struct PipeWireCapture::Stream {
     std::int64_t fy = dy * frameHeight / Height();
     // Of the frame pixels under a desktop pixel, the one the cursor is on when it is there (the
     // pixel a user points at on a scaled monitor), else the first.
-    if (cursorOnFrame && cursorOnFrame->X >= 0 && cursorOnFrame->Y >= 0 && cursorOnFrame->X < frameWidth &&
-        cursorOnFrame->Y < frameHeight && OnDesktop(*cursorOnFrame) == TPoint{x, y}) {
+    if (cursorOnFrame && OnDesktop(*cursorOnFrame) == TPoint{x, y}) {
       fx = cursorOnFrame->X;
       fy = cursorOnFrame->Y;
     }
