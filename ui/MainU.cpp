@@ -10,6 +10,7 @@
 #include "AccessibleRoles.h"
 #include "ErrorHook.h"
 #include "InputBox.h"
+#include "KeepNormalSize.h"
 #include "KeyboardDispatcher.h"
 #include "MessageDialog.h"
 #include "ParseInterval.h"
@@ -206,6 +207,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // The program ends with its main window, the loupe with it.
   if (loupe_) loupe_->close();
   QWidget::closeEvent(event);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) KeepNormalSize(*this);
 }
 
 void TForm1::Button1Click(QObject*) { close(); }

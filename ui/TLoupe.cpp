@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "KeepNormalSize.h"
 #include "PixelReadout.h"
 #include "PlaceBeside.h"
 #include "RepaintBatch.h"
@@ -94,6 +95,11 @@ void TLoupe::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void TLoupe::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) KeepNormalSize(*this);
 }
 
 }  // namespace tintscope

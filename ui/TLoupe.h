@@ -28,6 +28,7 @@ class TLoupe : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   ScreenRegion region_;  // no pixels until the first read
