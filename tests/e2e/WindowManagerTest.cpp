@@ -1,24 +1,27 @@
-// The fixed-size window as the window manager is told it: the program's own Motif hints grant
-// neither resize nor maximise, and a real window manager that reads them with the size hints
+// The fixed-size windows under real window managers. The program's own Motif hints grant
+// neither resize nor maximise, and a window manager that reads them with the size hints
 // (openbox) offers neither in the actions it allows. (openbox 3.6 still draws a maximise
 // button, in its disabled state, whenever a minimise button sits between it and the title:
-// its layout keeps the place, whatever the hints say, and clicking it does nothing.)
+// its layout keeps the place, whatever the hints say, and clicking it does nothing.) Full
+// screen is another matter: window managers grant it to any window asked, and the program
+// puts its windows back.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Eventually.h"
 #include "ProgramProcess.h"
 #include "XObserver.h"
+#include "Xdotool.h"
 #include "XvfbServer.h"
 
 namespace tintscope::test {
@@ -32,32 +35,36 @@ constexpr std::uint32_t FunctionResize = 2, FunctionMove = 4, FunctionMinimize =
                         FunctionClose = 32;
 constexpr std::uint32_t DecorationResizeHandles = 4, DecorationMaximize = 64;
 
-// A window manager process on the display, ended with the test.
-class WindowManager {
- public:
-  explicit WindowManager(const char* program) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int devNull = open("/dev/null", O_WRONLY);
-      dup2(devNull, STDOUT_FILENO);
-      dup2(devNull, STDERR_FILENO);
-      execlp(program, program, "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~WindowManager() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  WindowManager(const WindowManager&) = delete;
-  WindowManager& operator=(const WindowManager&) = delete;
-
- private:
-  pid_t pid_ = -1;
-};
-
 bool Has(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The program's top-level window of that title once it shows (waiting up to 10 s); id 0 when none does.
+TopWindow WindowTitled(XObserver& observer, pid_t program, const std::string& title) {
+  TopWindow found;
+  Eventually(
+      [&] {
+        for (const TopWindow& w : observer.WindowsOf(program))
+          if (w.title == title) found = w;
+        return found.id != 0;
+      },
+      10s, 10ms);
+  return found;
+}
+
+// Where a window's client area is, and how large.
+struct Place {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const Place&, const Place&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Place& p) {
+    return out << p.width << "x" << p.height << " at " << p.x << "," << p.y;
+  }
+};
+
+std::optional<Place> PlaceOf(XObserver& observer, pid_t program, std::uint32_t window) {
+  for (const TopWindow& w : observer.WindowsOf(program))
+    if (w.id == window) return Place{w.x, w.y, w.width, w.height};
+  return std::nullopt;
 }
 
 TEST(WindowManagerTest, NeitherMotifHintsNorOpenboxOfferToMaximiseOrResize) {
@@ -66,12 +73,7 @@ TEST(WindowManagerTest, NeitherMotifHintsNorOpenboxOfferToMaximiseOrResize) {
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   XObserver observer(server.DisplayName());
   ProgramProcess program(TINTSCOPE_PROGRAM);
-  std::uint32_t window = 0;
-  for (const auto deadline = std::chrono::steady_clock::now() + 10s; !window && std::chrono::steady_clock::now() < deadline;) {
-    for (const TopWindow& w : observer.WindowsOf(program.Pid()))
-      if (w.title == "Tintscope v1.0") window = w.id;
-    std::this_thread::sleep_for(10ms);
-  }
+  const std::uint32_t window = WindowTitled(observer, program.Pid(), "Tintscope v1.0").id;
   ASSERT_NE(window, 0u) << "no main window";
 
   const std::vector<std::uint32_t> motif = observer.MotifHints(window);
@@ -83,7 +85,7 @@ TEST(WindowManagerTest, NeitherMotifHintsNorOpenboxOfferToMaximiseOrResize) {
   EXPECT_EQ(motif[2] & (DecorationResizeHandles | DecorationMaximize), 0u) << "decorations " << motif[2];
 
   // openbox takes over the window already on the screen, and says what it lets the user do.
-  const WindowManager openbox("openbox");
+  const ProgramProcess openbox("/usr/bin/openbox", "/dev/null", {"--sm-disable"});
   std::vector<std::string> actions;
   for (const auto deadline = std::chrono::steady_clock::now() + 10s;
        actions.empty() && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms))
@@ -97,6 +99,83 @@ TEST(WindowManagerTest, NeitherMotifHintsNorOpenboxOfferToMaximiseOrResize) {
   EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_RESIZE"));
   EXPECT_FALSE(program.WaitForExit(0ms)) << "the program ended";
 }
+
+
+// Window managers that make any window full screen when asked, whatever its size hints: IceWM
+// on its own key (or its window menu) blows the window up over the screen; openbox, asked by a
+// pager, keeps the size but moves the window into the corner without its frame. The program's
+// two windows (the readout and the loupe) must stay as they were; an ordinary window of fixed
+// size, asked last in the same way, shows that the window manager did grant the requests.
+struct FullScreenCase {
+  const char* program;
+  std::vector<std::string> arguments;
+  const char* key;  // the window manager's own key for full screen; none: asked as a pager asks
+  friend void PrintTo(const FullScreenCase& c, std::ostream* out) { *out << c.program; }
+};
+
+class FullScreenTest : public testing::TestWithParam<FullScreenCase> {};
+
+TEST_P(FullScreenTest, AskedToFillTheScreenTheWindowsKeepTheirSizeAndPlace) {
+  XvfbServer server(1024, 768, 24);
+  setenv("DISPLAY", server.DisplayName().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  XObserver observer(server.DisplayName());
+  const ProgramProcess windowManager(GetParam().program, "/dev/null", GetParam().arguments);
+  const std::uint32_t control = observer.ShowManagedWindow(200, 100);
+  ASSERT_TRUE(Eventually([&] { return !observer.AllowedActions(control).empty(); }, 10s))
+      << GetParam().program << " did not manage a window (is it installed?)";
+  ProgramProcess program(TINTSCOPE_PROGRAM, {}, {"--loupe"});
+
+  struct Shown {
+    const char* title;
+    std::uint32_t id;
+    Place place;
+  };
+  std::vector<Shown> windows;
+  for (const char* title : {"Tintscope v1.0", "Tintscope loupe"}) {
+    const std::uint32_t id = WindowTitled(observer, program.Pid(), title).id;
+    ASSERT_NE(id, 0u) << "no window " << title;
+    ASSERT_TRUE(Eventually([&] { return !observer.AllowedActions(id).empty(); }, 10s)) << title << " not managed";
+    // Settled where the window manager put it: the same place over half a second.
+    std::optional<Place> place;
+    ASSERT_TRUE(Eventually(
+        [&] {
+          place = PlaceOf(observer, program.Pid(), id);
+          return place && Holds([&] { return PlaceOf(observer, program.Pid(), id) == place; }, 500ms);
+        },
+        10s));
+    windows.push_back({title, id, *place});
+  }
+
+  const auto askFullScreen = [&](std::uint32_t window) {
+    if (!GetParam().key) return observer.AskState(window, "_NET_WM_STATE_FULLSCREEN");
+    ASSERT_TRUE(Xdotool({"windowactivate", "--sync", std::to_string(window)}));
+    ASSERT_TRUE(Xdotool({"key", GetParam().key}));
+  };
+  for (const Shown& w : windows) askFullScreen(w.id);
+  askFullScreen(control);
+  // The window manager takes requests in order: once it has granted the last, it has the others.
+  ASSERT_TRUE(Eventually([&] { return Has(observer.States(control), "_NET_WM_STATE_FULLSCREEN"); }, 10s))
+      << GetParam().program << " did not make a plain fixed-size window full screen";
+
+  for (const Shown& w : windows) {
+    const auto asBefore = [&] {
+      return !Has(observer.States(w.id), "_NET_WM_STATE_FULLSCREEN") &&
+             PlaceOf(observer, program.Pid(), w.id) == w.place;
+    };
+    EXPECT_TRUE(Eventually(asBefore, 5s) && Holds(asBefore, 500ms))
+        << w.title << ": states " << testing::PrintToString(observer.States(w.id)) << ", client area "
+        << PlaceOf(observer, program.Pid(), w.id).value_or(Place{}) << " instead of " << w.place;
+  }
+  EXPECT_FALSE(program.WaitForExit(0ms)) << "the program ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, FullScreenTest,
+                         testing::Values(FullScreenCase{"/usr/bin/openbox", {"--sm-disable"}, nullptr},
+                                         FullScreenCase{"/usr/bin/icewm", {}, "alt+F11"}),
+                         [](const testing::TestParamInfo<FullScreenCase>& info) {
+                           return std::string(info.param.program).substr(std::string("/usr/bin/").size());
+                         });
 
 }  // namespace
 }  // namespace tintscope::test

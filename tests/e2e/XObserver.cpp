@@ -42,12 +42,13 @@ std::vector<std::uint32_t> XObserver::Cardinals(std::uint32_t window, std::uint3
 std::vector<TopWindow> XObserver::WindowsOf(pid_t pid) {
   const std::uint32_t pidAtom = Atom("_NET_WM_PID");
   const std::uint32_t nameAtom = Atom("_NET_WM_NAME");
-  auto tree = Own(xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), Root()), nullptr));
-  if (!tree) return {};
+  std::vector<std::uint32_t> candidates = Cardinals(Root(), Atom("_NET_CLIENT_LIST"));
+  if (auto tree = Own(xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), Root()), nullptr))) {
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    candidates.insert(candidates.end(), children, children + xcb_query_tree_children_length(tree.get()));
+  }
   std::vector<TopWindow> found;
-  const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-    const xcb_window_t window = children[i];
+  for (const std::uint32_t window : candidates) {
     auto attributes =
         Own(xcb_get_window_attributes_reply(Connection(), xcb_get_window_attributes(Connection(), window), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
@@ -96,13 +97,51 @@ std::vector<std::uint32_t> XObserver::MotifHints(std::uint32_t window) {
   return Cardinals(window, Atom("_MOTIF_WM_HINTS"));
 }
 
-std::vector<std::string> XObserver::AllowedActions(std::uint32_t window) {
+std::vector<std::string> XObserver::AtomNames(std::uint32_t window, const char* property) {
   std::vector<std::string> names;
-  for (const std::uint32_t atom : Cardinals(window, Atom("_NET_WM_ALLOWED_ACTIONS"))) {
+  for (const std::uint32_t atom : Cardinals(window, Atom(property))) {
     auto name = Own(xcb_get_atom_name_reply(Connection(), xcb_get_atom_name(Connection(), atom), nullptr));
     if (name) names.emplace_back(xcb_get_atom_name_name(name.get()), static_cast<std::size_t>(xcb_get_atom_name_name_length(name.get())));
   }
   return names;
+}
+
+std::vector<std::string> XObserver::AllowedActions(std::uint32_t window) {
+  return AtomNames(window, "_NET_WM_ALLOWED_ACTIONS");
+}
+
+std::vector<std::string> XObserver::States(std::uint32_t window) { return AtomNames(window, "_NET_WM_STATE"); }
+
+void XObserver::AskState(std::uint32_t window, const char* state) {
+  // The message of the window manager specification: add (1) the state, no second one, from a
+  // pager or the user (2).
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom("_NET_WM_STATE");
+  message.data.data32[0] = 1;
+  message.data.data32[1] = Atom(state);
+  message.data.data32[3] = 2;
+  xcb_send_event(Connection(), 0, Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  Sync();
+}
+
+std::uint32_t XObserver::ShowManagedWindow(int width, int height) {
+  const xcb_window_t window = xcb_generate_id(Connection());
+  xcb_create_window(Connection(), XCB_COPY_FROM_PARENT, window, Root(), 0, 0, static_cast<std::uint16_t>(width),
+                    static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0,
+                    nullptr);
+  std::uint32_t hints[18] = {};
+  hints[0] = ProgramMinSize | ProgramMaxSize;
+  hints[MinWidth] = hints[MaxWidth] = static_cast<std::uint32_t>(width);
+  hints[MinHeight] = hints[MaxHeight] = static_cast<std::uint32_t>(height);
+  xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                      18, hints);
+  xcb_map_window(Connection(), window);
+  Sync();
+  return window;
 }
 
 bool XObserver::CompositorRunning() {

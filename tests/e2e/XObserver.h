@@ -29,7 +29,8 @@ class XObserver : public XScreen {
  public:
   using XScreen::XScreen;
 
-  // The top-level windows on the screen (mapped and viewable) whose _NET_WM_PID is pid.
+  // The top-level windows on the screen (mapped and viewable) whose _NET_WM_PID is pid: among
+  // the root's children and, under a window manager, the windows it manages (_NET_CLIENT_LIST).
   std::vector<TopWindow> WindowsOf(pid_t pid);
 
   SizeHints NormalHints(std::uint32_t window);
@@ -40,11 +41,21 @@ class XObserver : public XScreen {
   // The names in _NET_WM_ALLOWED_ACTIONS, which a window manager sets on the windows it
   // manages ("_NET_WM_ACTION_MAXIMIZE_HORZ", ...); empty when unset.
   std::vector<std::string> AllowedActions(std::uint32_t window);
+  // The names in _NET_WM_STATE, which the window manager keeps ("_NET_WM_STATE_FULLSCREEN", ...).
+  std::vector<std::string> States(std::uint32_t window);
+  // Asks the window manager to add a state to a window it manages, as a pager or a key of the
+  // window manager's own would ("_NET_WM_STATE_FULLSCREEN", ...).
+  void AskState(std::uint32_t window, const char* state);
   // Whether a compositing manager has taken screen 0 (owns _NET_WM_CM_S0).
   bool CompositorRunning();
 
+  // Shows an ordinary top-level window of a fixed size, for the window manager to manage, and
+  // returns its id. It lasts as long as this connection.
+  std::uint32_t ShowManagedWindow(int width, int height);
+
  private:
   std::uint32_t Atom(const char* name);
+  std::vector<std::string> AtomNames(std::uint32_t window, const char* property);
   std::vector<std::uint32_t> Cardinals(std::uint32_t window, std::uint32_t property);
 };
 
