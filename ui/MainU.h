@@ -65,6 +65,7 @@ class TForm1 : public QWidget, private ReadoutDisplay {
   // The copy menu, anywhere outside the six fields (they keep their edit menus).
   void contextMenuEvent(QContextMenuEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Keeps the window at its size when the window system maximises it or makes it full screen.
   void changeEvent(QEvent* event) override;
 
  private:

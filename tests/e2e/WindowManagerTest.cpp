@@ -100,7 +100,6 @@ TEST(WindowManagerTest, NeitherMotifHintsNorOpenboxOfferToMaximiseOrResize) {
   EXPECT_FALSE(program.WaitForExit(0ms)) << "the program ended";
 }
 
-
 // Window managers that make any window full screen when asked, whatever its size hints: IceWM
 // on its own key (or its window menu) blows the window up over the screen; openbox, asked by a
 // pager, keeps the size but moves the window into the corner without its frame. The program's
