@@ -108,11 +108,7 @@ class LoupeAndCopyTest : public ScreenSuite {
     return Xdotool(keys);
   }
 
-  std::optional<TopWindow> Window(const std::string& title) {
-    for (const TopWindow& w : observer_->WindowsOf(program_->Pid()))
-      if (w.title == title) return w;
-    return std::nullopt;
-  }
+  std::optional<TopWindow> Window(const std::string& title) { return observer_->WindowOf(program_->Pid(), title); }
 
   // The program's popup menu, once one is on the screen.
   std::optional<TopWindow> WaitForMenu() {

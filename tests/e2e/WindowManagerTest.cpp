@@ -41,15 +41,9 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
 
 // The program's top-level window of that title once it shows (waiting up to 10 s); id 0 when none does.
 TopWindow WindowTitled(XObserver& observer, pid_t program, const std::string& title) {
-  TopWindow found;
-  Eventually(
-      [&] {
-        for (const TopWindow& w : observer.WindowsOf(program))
-          if (w.title == title) found = w;
-        return found.id != 0;
-      },
-      10s, 10ms);
-  return found;
+  std::optional<TopWindow> found;
+  Eventually([&] { return (found = observer.WindowOf(program, title)).has_value(); }, 10s, 10ms);
+  return found.value_or(TopWindow{});
 }
 
 // Where a window's client area is, and how large.
@@ -61,10 +55,10 @@ struct Place {
   }
 };
 
-std::optional<Place> PlaceOf(XObserver& observer, pid_t program, std::uint32_t window) {
-  for (const TopWindow& w : observer.WindowsOf(program))
-    if (w.id == window) return Place{w.x, w.y, w.width, w.height};
-  return std::nullopt;
+std::optional<Place> PlaceOf(XObserver& observer, pid_t program, const std::string& title) {
+  const std::optional<TopWindow> w = observer.WindowOf(program, title);
+  if (!w) return std::nullopt;
+  return Place{w->x, w->y, w->width, w->height};
 }
 
 TEST(WindowManagerTest, NeitherMotifHintsNorOpenboxOfferToMaximiseOrResize) {
@@ -139,8 +133,8 @@ TEST_P(FullScreenTest, AskedToFillTheScreenTheWindowsKeepTheirSizeAndPlace) {
     std::optional<Place> place;
     ASSERT_TRUE(Eventually(
         [&] {
-          place = PlaceOf(observer, program.Pid(), id);
-          return place && Holds([&] { return PlaceOf(observer, program.Pid(), id) == place; }, 500ms);
+          place = PlaceOf(observer, program.Pid(), title);
+          return place && Holds([&] { return PlaceOf(observer, program.Pid(), title) == place; }, 500ms);
         },
         10s));
     windows.push_back({title, id, *place});
@@ -160,11 +154,11 @@ TEST_P(FullScreenTest, AskedToFillTheScreenTheWindowsKeepTheirSizeAndPlace) {
   for (const Shown& w : windows) {
     const auto asBefore = [&] {
       return !Has(observer.States(w.id), "_NET_WM_STATE_FULLSCREEN") &&
-             PlaceOf(observer, program.Pid(), w.id) == w.place;
+             PlaceOf(observer, program.Pid(), w.title) == w.place;
     };
     EXPECT_TRUE(Eventually(asBefore, 5s) && Holds(asBefore, 500ms))
         << w.title << ": states " << testing::PrintToString(observer.States(w.id)) << ", client area "
-        << PlaceOf(observer, program.Pid(), w.id).value_or(Place{}) << " instead of " << w.place;
+        << PlaceOf(observer, program.Pid(), w.title).value_or(Place{}) << " instead of " << w.place;
   }
   EXPECT_FALSE(program.WaitForExit(0ms)) << "the program ended";
 }

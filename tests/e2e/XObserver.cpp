@@ -75,6 +75,12 @@ std::vector<TopWindow> XObserver::WindowsOf(pid_t pid) {
   return found;
 }
 
+std::optional<TopWindow> XObserver::WindowOf(pid_t pid, const std::string& title) {
+  for (const TopWindow& w : WindowsOf(pid))
+    if (w.title == title) return w;
+  return std::nullopt;
+}
+
 SizeHints XObserver::NormalHints(std::uint32_t window) {
   const std::vector<std::uint32_t> hints = Cardinals(window, XCB_ATOM_WM_NORMAL_HINTS);
   SizeHints result;
@@ -113,8 +119,8 @@ std::vector<std::string> XObserver::AllowedActions(std::uint32_t window) {
 std::vector<std::string> XObserver::States(std::uint32_t window) { return AtomNames(window, "_NET_WM_STATE"); }
 
 void XObserver::AskState(std::uint32_t window, const char* state) {
-  // The message of the window manager specification: add (1) the state, no second one, from a
-  // pager or the user (2).
+  // A _NET_WM_STATE client message to the root: the action add (1), the state, no second state,
+  // and the source 2, a pager or the user.
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;

@@ -32,6 +32,8 @@ class XObserver : public XScreen {
   // The top-level windows on the screen (mapped and viewable) whose _NET_WM_PID is pid: among
   // the root's children and, under a window manager, the windows it manages (_NET_CLIENT_LIST).
   std::vector<TopWindow> WindowsOf(pid_t pid);
+  // The one of them titled title, while it is on the screen.
+  std::optional<TopWindow> WindowOf(pid_t pid, const std::string& title);
 
   SizeHints NormalHints(std::uint32_t window);
   // The width and height of the first image in _NET_WM_ICON; 0, 0 when the window has none.
