@@ -1,10 +1,8 @@
 #include "TEdit.h"
 
 #include <QAccessible>
+#include <QGlyphRun>
 #include <QPainter>
-#include <QTextLayout>
-
-#include <climits>
 
 #include "FrameStyle.h"
 #include "RepaintBatch.h"
@@ -93,29 +91,14 @@ const TEdit::Look& TEdit::CurrentLook() {
   return *look_;
 }
 
-const TEdit::LaidOutText& TEdit::LaidOut(const QString& text) {
+const LaidOutText& TEdit::LaidOut(const QString& text) {
   auto found = laidOut_.constFind(text);
   if (found != laidOut_.constEnd()) return *found;
   if (laidOut_.size() >= MaxLaidOut) laidOut_.clear();
-
-  // Measured as the line edit measures its own text.
-  QTextLayout layout(text, font());
-  QTextOption option;
-  option.setFlags(QTextOption::IncludeTrailingSpaces);
-  option.setTextDirection(layoutDirection());
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  line.setLineWidth(INT_MAX);
-  layout.endLayout();
-  const QFontMetrics metrics = fontMetrics();
-
-  LaidOutText laidOut;
-  laidOut.Width = qRound(line.naturalTextWidth()) + 1;
-  laidOut.Height = qMax(metrics.boundingRect(text).height(), metrics.height());
-  laidOut.Ascent = qRound(line.ascent());
-  laidOut.Glyphs = line.glyphRuns();
-  return *laidOut_.insert(text, laidOut);
+  if (layoutDirection() != Qt::LeftToRight)
+    return *laidOut_.insert(text, TextComposer::LayOutWithQt(font(), text, layoutDirection()));
+  if (!composer_) composer_.emplace(font());
+  return *laidOut_.insert(text, composer_->LayOut(text));
 }
 
 void TEdit::paintEvent(QPaintEvent* event) {
@@ -189,7 +172,10 @@ void TEdit::PaintOn(QPainter& painter) {
 
 void TEdit::changeEvent(QEvent* event) {
   // Laid out in the old font or direction: no longer what the field shows.
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) laidOut_.clear();
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
+    laidOut_.clear();
+    composer_.reset();
+  }
   QLineEdit::changeEvent(event);
 }
 

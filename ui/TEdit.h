@@ -2,15 +2,14 @@
 // A read-only single-line field: it takes focus and selection and lets its text be copied;
 // typing changes nothing.
 
-#include <QGlyphRun>
 #include <QHash>
 #include <QLineEdit>
-#include <QList>
 #include <QStyleOptionFrame>
 
 #include <optional>
 
 #include "RepaintBatch.h"
+#include "TextComposer.h"
 
 namespace tintscope {
 
@@ -43,13 +42,6 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   void changeEvent(QEvent* event) override;
 
  private:
-  // A text laid out once, with what Qt's line edit measures of it to place it.
-  struct LaidOutText {
-    QList<QGlyphRun> Glyphs;  // placed from the line's top-left corner
-    int Width = 0;   // the width the line edit gives it: its natural width rounded, plus 1
-    int Height = 0;  // the height of its line
-    int Ascent = 0;  // its line's ascent, rounded
-  };
   const LaidOutText& LaidOut(const QString& text);
   // What the field's frame and text are drawn with, other than the text itself.
   struct Look {
@@ -75,6 +67,8 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   // The texts this field has shown, each laid out once: the same values come back again and
   // again as the pointer moves.
   QHash<QString, LaidOutText> laidOut_;
+  // Lays out the texts not yet seen, in the field's font (made at the first).
+  std::optional<TextComposer> composer_;
   QString shown_;
   std::optional<Look> look_;
   std::optional<bool> textAsItself_;  // what PaintsAsItselfOn found of the text, once seen
