@@ -75,7 +75,8 @@ std::optional<LaidOutText> TextComposer::Composed(const QString& text) const {
       x += pair.Step;
       tail = pair.Tail;
     }
-    // A letter of a pair learnt has its glyph; the first letter's pair is checked next round.
+    // Each letter of a learnt pair has its glyph; the first letter's pair is checked with the
+    // second letter.
     if (!glyphs_[*letter] || !insideLine_[*letter]) return std::nullopt;
     glyphs.append(*glyphs_[*letter]);
     positions.append(QPointF(x, baseline_));

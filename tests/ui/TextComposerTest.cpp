@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "TEdit.h"
 #include "TextComposer.h"
+#include "UiFixture.h"
 
 namespace tintscope::test {
 namespace {
@@ -31,9 +31,8 @@ void ExpectSame(const LaidOutText& composed, const LaidOutText& qt, const std::s
   EXPECT_TRUE(composed.Glyphs == qt.Glyphs) << what;
 }
 
-TEST(TextComposerTest, ComposesNumbersAndColourTextsAsQtLaysThemOut) {
-  const TEdit field(nullptr, QStringLiteral("field"));
-  const std::vector<QFont> fonts{field.font(), PixelFont("DejaVu Sans", 11), PixelFont("Liberation Sans", 15)};
+TEST_F(WindowTest, FieldsComposeNumbersAndColourTextsAsQtLaysThemOut) {
+  const std::vector<QFont> fonts{form_->Edit7->font(), PixelFont("DejaVu Sans", 11), PixelFont("Liberation Sans", 15)};
   const char* const composable[] = {"128", "255", "1920", "-35", "-1994", "44", "A4A4", "1234567890123",
                                     "$00BADCFE", "$00FAFAFA", "$FFFFFFFF", "$0044AF4A", "40", "255"};
   const char* const leftToQt[] = {"7", "clFuchsia", "12a", "1 2", "$00badcfe"};
