@@ -70,7 +70,7 @@ std::optional<LaidOutText> TextComposer::Composed(const QString& text) const {
     const std::optional<std::size_t> letter = LetterOf(c);
     if (!letter) return std::nullopt;
     if (previous) {
-      const Pair& pair = pairs_[*previous * Letters + *letter];
+      const Pair& pair = pairs_[PairIndex(*previous, *letter)];
       if (pair.Is != Pair::State::Learnt) return std::nullopt;
       x += pair.Step;
       tail = pair.Tail;
@@ -99,12 +99,12 @@ std::optional<LaidOutText> TextComposer::Composed(const QString& text) const {
 void TextComposer::Learn(const QString& text) {
   for (qsizetype i = 1; i < text.size(); ++i) {
     const std::optional<std::size_t> first = LetterOf(text[i - 1]), second = LetterOf(text[i]);
-    if (first && second && pairs_[*first * Letters + *second].Is == Pair::State::Unknown) LearnPair(*first, *second);
+    if (first && second && pairs_[PairIndex(*first, *second)].Is == Pair::State::Unknown) LearnPair(*first, *second);
   }
 }
 
 void TextComposer::LearnPair(std::size_t first, std::size_t second) {
-  Pair& pair = pairs_[first * Letters + second];
+  Pair& pair = pairs_[PairIndex(first, second)];
   pair.Is = Pair::State::Refused;  // unless Qt lays it out as expected
   qreal natural = 0;
   const LaidOutText laidOut =

@@ -50,6 +50,7 @@ class TextComposer {
  private:
   static constexpr std::size_t Letters = 18;
   static std::optional<std::size_t> LetterOf(QChar c);
+  static constexpr std::size_t PairIndex(std::size_t first, std::size_t second) { return first * Letters + second; }
 
   struct Pair {
     enum class State : std::uint8_t { Unknown, Learnt, Refused } Is = State::Unknown;

@@ -33,6 +33,7 @@ void ExpectSame(const LaidOutText& composed, const LaidOutText& qt, const std::s
 
 TEST_F(WindowTest, FieldsComposeNumbersAndColourTextsAsQtLaysThemOut) {
   const std::vector<QFont> fonts{form_->Edit7->font(), PixelFont("DejaVu Sans", 11), PixelFont("Liberation Sans", 15)};
+  // "255" comes twice: the second time its pairs are learnt, and LayOut itself composes it.
   const char* const composable[] = {"128", "255", "1920", "-35", "-1994", "44", "A4A4", "1234567890123",
                                     "$00BADCFE", "$00FAFAFA", "$FFFFFFFF", "$0044AF4A", "40", "255"};
   const char* const leftToQt[] = {"7", "clFuchsia", "12a", "1 2", "$00badcfe"};
