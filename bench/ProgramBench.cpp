@@ -1,12 +1,12 @@
 // The whole program as a user runs it: the built tintscope started as its own process on a
 // private Xvfb, at its default interval, measured from outside through /proc. Start-up time
-// to a filled window beside xterm's to a mapped one, CPU with the pointer still and with the
-// pointer sweeping a gradient beside a bare xcb client doing a tick's two reads at the same
-// rate (the floor), the X server's CPU over the same windows, and resident memory. Program and
-// floor take turns in short windows, one stopped while the other runs, so that both are
-// measured under the same load however it drifts.
+// to a filled window beside xterm's, and a bare Qt window's, to a mapped one, CPU with the
+// pointer still and with the pointer sweeping a gradient beside a bare xcb client doing a
+// tick's two reads at the same rate (the floor), the X server's CPU over the same windows, and
+// resident memory. Program and floor take turns in short windows, one stopped while the other
+// runs, so that both are measured under the same load however it drifts.
 //
-// Usage: program_bench PROGRAM LOG [--reference=XTERM] [--seconds=N] [--starts=N]
+// Usage: program_bench PROGRAM LOG [--reference=XTERM] [--qt-reference=WINDOW] [--seconds=N] [--starts=N]
 // N seconds (30 unless told) of the program and as many of the floor, still and again moving.
 // Pin it to one core (taskset): Xvfb and the program are its children and share that core.
 // It prints each figure beside its reference and target, ends with the still/floor and
@@ -66,6 +66,7 @@ struct Options {
   std::string Program;
   std::string Log;
   std::string Reference;  // xterm, or empty
+  std::string QtReference;  // a bare Qt window (qt_reference_window), or empty
   double Seconds = 30;
   int Starts = 5;
 };
@@ -260,12 +261,19 @@ int Run(const Options& options) {
   std::vector<double> cpu;
   std::vector<double> reference;
   std::vector<double> referenceCpu;
+  std::vector<double> qtReference;
+  std::vector<double> qtReferenceCpu;
   std::unique_ptr<ProgramLaunch> program;
   for (int i = 0; i < options.Starts; ++i) {
     if (!options.Reference.empty()) {
       const ProgramLaunch xterm(options.Reference, server.DisplayName(), options.Log, "xterm");
       reference.push_back(xterm.MappedMilliseconds());
       referenceCpu.push_back(xterm.FilledCpuMilliseconds());
+    }
+    if (!options.QtReference.empty()) {
+      const ProgramLaunch qt(options.QtReference, server.DisplayName(), options.Log, TINTSCOPE_QT_REFERENCE_TITLE);
+      qtReference.push_back(qt.MappedMilliseconds());
+      qtReferenceCpu.push_back(qt.FilledCpuMilliseconds());
     }
     program.reset();
     program = std::make_unique<ProgramLaunch>(options.Program, server.DisplayName(), options.Log);
@@ -300,6 +308,18 @@ int Run(const Options& options) {
   std::printf(" ms; xterm when mapped:");
   for (double ms : referenceCpu) std::printf(" %.0f", ms);
   std::printf(" ms\n");
+  // What Qt costs before the program does anything of its own: the start-up target can be no
+  // nearer xterm than this.
+  if (!qtReference.empty()) {
+    const double qt = median(qtReference);
+    std::printf("  a bare Qt window (one label, Qt's defaults) until mapped: median %.0f ms", qt);
+    if (!reference.empty()) std::printf(", %.2fx xterm", qt / median(reference));
+    std::printf("; the program takes %.0f ms more\n  Qt window mapped, in order:", startup - qt);
+    for (double ms : qtReference) std::printf(" %.0f", ms);
+    std::printf(" ms; CPU when mapped:");
+    for (double ms : qtReferenceCpu) std::printf(" %.0f", ms);
+    std::printf(" ms\n");
+  }
   PrintMemory("after start:", afterStart);
 
   // The floor, the cheapest possible 10 ms tick on the machine as loaded now, in its own
@@ -364,6 +384,8 @@ int main(int argc, char* argv[]) {
     const std::string arg = argv[i];
     if (arg.starts_with("--reference="))
       options.Reference = arg.substr(12);
+    else if (arg.starts_with("--qt-reference="))
+      options.QtReference = arg.substr(15);
     else if (arg.starts_with("--seconds="))
       options.Seconds = std::stod(arg.substr(10));
     else if (arg.starts_with("--starts="))
@@ -372,7 +394,8 @@ int main(int argc, char* argv[]) {
       plain.push_back(arg);
   }
   if (plain.size() != 2) {
-    std::fprintf(stderr, "usage: program_bench PROGRAM LOG [--reference=XTERM] [--seconds=N] [--starts=N]\n");
+    std::fprintf(stderr,
+                 "usage: program_bench PROGRAM LOG [--reference=XTERM] [--qt-reference=WINDOW] [--seconds=N] [--starts=N]\n");
     return 2;
   }
   options.Program = plain[0];
