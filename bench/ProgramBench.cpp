@@ -308,8 +308,8 @@ int Run(const Options& options) {
   std::printf(" ms; xterm when mapped:");
   for (double ms : referenceCpu) std::printf(" %.0f", ms);
   std::printf(" ms\n");
-  // What Qt costs before the program does anything of its own: the start-up target can be no
-  // nearer xterm than this.
+  // What Qt costs before the program does anything of its own: the program's start-up can come
+  // no nearer xterm's than this.
   if (!qtReference.empty()) {
     const double qt = median(qtReference);
     std::printf("  a bare Qt window (one label, Qt's defaults) until mapped: median %.0f ms", qt);
@@ -395,7 +395,8 @@ int main(int argc, char* argv[]) {
   }
   if (plain.size() != 2) {
     std::fprintf(stderr,
-                 "usage: program_bench PROGRAM LOG [--reference=XTERM] [--qt-reference=WINDOW] [--seconds=N] [--starts=N]\n");
+                 "usage: program_bench PROGRAM LOG [--reference=XTERM] [--qt-reference=WINDOW]"
+                 " [--seconds=N] [--starts=N]\n");
     return 2;
   }
   options.Program = plain[0];
