@@ -254,8 +254,9 @@ int Run(const Options& options) {
   }
   screen.MovePointer(RestAt, RestAt);
 
-  // Start-up, several times, taking turns with xterm started the same way: the first start
-  // also pays for cold caches. The program's last start stays up for the rest.
+  // Start-up, several times, taking turns with xterm and the bare Qt window started the same
+  // way: the first start also pays for cold caches. The program's last start stays up for the
+  // rest.
   std::vector<double> filled;
   std::vector<double> mapped;
   std::vector<double> cpu;
@@ -263,18 +264,18 @@ int Run(const Options& options) {
   std::vector<double> referenceCpu;
   std::vector<double> qtReference;
   std::vector<double> qtReferenceCpu;
+  // A reference program, when given, timed until its window is mapped and then ended.
+  const auto startReference = [&](const std::string& path, const std::string& title, std::vector<double>& whenMapped,
+                                  std::vector<double>& cpuWhenMapped) {
+    if (path.empty()) return;
+    const ProgramLaunch launch(path, server.DisplayName(), options.Log, title);
+    whenMapped.push_back(launch.MappedMilliseconds());
+    cpuWhenMapped.push_back(launch.FilledCpuMilliseconds());
+  };
   std::unique_ptr<ProgramLaunch> program;
   for (int i = 0; i < options.Starts; ++i) {
-    if (!options.Reference.empty()) {
-      const ProgramLaunch xterm(options.Reference, server.DisplayName(), options.Log, "xterm");
-      reference.push_back(xterm.MappedMilliseconds());
-      referenceCpu.push_back(xterm.FilledCpuMilliseconds());
-    }
-    if (!options.QtReference.empty()) {
-      const ProgramLaunch qt(options.QtReference, server.DisplayName(), options.Log, TINTSCOPE_QT_REFERENCE_TITLE);
-      qtReference.push_back(qt.MappedMilliseconds());
-      qtReferenceCpu.push_back(qt.FilledCpuMilliseconds());
-    }
+    startReference(options.Reference, "xterm", reference, referenceCpu);
+    startReference(options.QtReference, TINTSCOPE_QT_REFERENCE_TITLE, qtReference, qtReferenceCpu);
     program.reset();
     program = std::make_unique<ProgramLaunch>(options.Program, server.DisplayName(), options.Log);
     filled.push_back(program->FilledMilliseconds());
