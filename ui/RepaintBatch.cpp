@@ -7,7 +7,8 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <utility>
+
+#include "PaintAside.h"
 
 namespace tintscope {
 
@@ -77,32 +78,56 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
       !window.updatesEnabled())
     return widgets;
   std::vector<QWidget*> others;
-  std::vector<std::pair<PaintsDirectly*, QPoint>> direct;  // each with its place in the window
-  QRegion region;
+  std::vector<PaintsDirectly*> direct;
+  std::vector<QRect> areas;  // theirs, in the window
   for (QWidget* widget : widgets) {
     auto* paints = dynamic_cast<PaintsDirectly*>(widget);
     // A widget partly covered or cut off (by a sibling, or its parent's edge) only Qt paints.
     if (paints && widget->isVisible() && widget->updatesEnabled() && Uncovered(*widget) &&
         paints->PaintsAsItselfOn(*store->paintDevice())) {
-      const QPoint offset = widget->mapTo(&window, QPoint());
-      direct.emplace_back(paints, offset);
-      region += QRect(offset, widget->size());
+      direct.push_back(paints);
+      areas.emplace_back(widget->mapTo(&window, QPoint()), widget->size());
     } else {
       others.push_back(widget);
     }
   }
   if (direct.empty()) return others;
-  store->beginPaint(region);
-  {
-    QPainter painter(store->paintDevice());
-    for (const auto& [paints, offset] : direct) {
+  const auto paint = [&](QPaintDevice& device, QPoint offset) {
+    QPainter painter(&device);
+    for (std::size_t i = 0; i < direct.size(); ++i) {
       // (Each paints with its own pen and font, and leaves no clip: no state to save.)
-      painter.setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
-      paints->PaintOn(painter);
+      const QPoint at = areas[i].topLeft() + offset;
+      painter.setTransform(QTransform::fromTranslate(at.x(), at.y()));
+      direct[i]->PaintOn(painter);
     }
+  };
+
+  QPaintDevice* device = store->paintDevice();
+  const auto* image = device->devType() == QInternal::Image ? static_cast<const QImage*>(device) : nullptr;
+  if (!image || !PaintAside::Handles(*image)) {
+    QRegion region;
+    for (const QRect& area : areas) region += area;
+    store->beginPaint(region);
+    paint(*store->paintDevice(), QPoint());
+    store->endPaint();
+    store->flush(region, handle);
+    return others;
   }
+  static PaintAside aside;  // its copy kept from tick to tick
+  QImage& copy = aside.Copy(*image, areas);  // (before Offset(), which it sets)
+  paint(copy, aside.Offset());
+  const QRegion changed = aside.Changed(*image);
+  if (changed.isEmpty()) return others;
+  store->beginPaint(changed);
+  // The image as beginPaint leaves it: a backing store may hand out another buffer, with the
+  // window's pixels copied in.
+  device = store->paintDevice();
+  if (device->devType() == QInternal::Image)
+    aside.PutBack(*static_cast<QImage*>(device), changed);
+  else
+    paint(*device, QPoint());
   store->endPaint();
-  store->flush(region, handle);
+  store->flush(changed, handle);
   return others;
 }
 

@@ -3,9 +3,11 @@
 // the event loop: a posted repaint wakes the loop (a write to its wake-up descriptor, a poll
 // that returns at once, a read, and one more pass through the loop) although the program is
 // awake already, and that at every tick that changes what a window shows. Widgets that can
-// paint themselves onto a painter handed to them (the fields, the swatch) are painted straight
-// into the window's backing store with one painter and sent to the screen once, without Qt's
-// pass over the window's widgets and a painter and paint event for each.
+// paint themselves onto a painter handed to them (the fields, the swatch) are painted with one
+// painter and sent to the screen once, without Qt's pass over the window's widgets and a
+// painter and paint event for each. They are painted on a copy of their areas (PaintAside), and
+// only the pixels that changed are put into the window's backing store and sent: a backing
+// store sends the X server every pixel painted on it.
 //
 // Such a widget is painted whole. Repainting only what changed in a field (from the first
 // glyph that differs) was measured and not kept. Under a clip it cost more: Qt's raster engine

@@ -104,11 +104,13 @@ bool HasColouredPixels(const QImage& image) {
 // A tick paints the fields and the swatch straight into the window's backing store and sends
 // them to the screen itself: read back from the X server, they must be what the window's own
 // paint makes of them. Run twice: with the desktop's text in grey, and (SubpixelText) in colour.
+// The last colour changes one digit of two fields: what changed of a field reaches the screen.
 TEST_F(WindowTest, WhatATickPaintsReachesTheScreenAsTheWindowPaintsIt) {
   struct Colour {
     std::uint8_t r, g, b;
   };
-  for (const Colour c : {Colour{0x12, 0x34, 0x56}, Colour{0xFE, 0xDC, 0xBA}, Colour{0x01, 0x80, 0x07}}) {
+  for (const Colour c : {Colour{0x12, 0x34, 0x56}, Colour{0xFE, 0xDC, 0xBA}, Colour{0x01, 0x80, 0x07},
+                         Colour{0x01, 0x80, 0x08}}) {
     PointAtColour(c.r, c.g, c.b);
     const QString hex = QStringLiteral("$00%1%2%3")
                             .arg(c.b, 2, 16, QLatin1Char('0'))

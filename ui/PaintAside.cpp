@@ -1,0 +1,92 @@
+#include "PaintAside.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tintscope {
+
+bool PaintAside::Handles(const QImage& image) {
+  const qreal ratio = image.devicePixelRatio();
+  return !image.isNull() && image.depth() % 8 == 0 && ratio >= 1 && ratio == std::floor(ratio);
+}
+
+QRect PaintAside::ToCopy(const QRect& area) const {
+  return QRect((area.topLeft() + offset_) * ratio_, area.size() * ratio_);
+}
+
+QImage& PaintAside::Copy(const QImage& image, const std::vector<QRect>& areas) {
+  ratio_ = static_cast<int>(image.devicePixelRatio());
+  const QRect window(QPoint(), image.size() / ratio_);
+  areas_.clear();
+  QRect bounds;
+  for (const QRect& area : areas) {
+    areas_.push_back(area & window);
+    bounds |= areas_.back();
+  }
+  offset_ = -bounds.topLeft();
+  const QSize size = bounds.size() * ratio_;
+  if (copy_.format() != image.format() || copy_.width() < size.width() || copy_.height() < size.height())
+    copy_ = QImage(size.expandedTo(copy_.format() == image.format() ? copy_.size() : QSize()), image.format());
+  copy_.setDevicePixelRatio(ratio_);
+
+  const std::size_t pixelBytes = static_cast<std::size_t>(image.depth() / 8);
+  for (const QRect& area : areas_) {
+    const QRect from(area.topLeft() * ratio_, area.size() * ratio_);
+    const QRect to = ToCopy(area);
+    const std::size_t rowBytes = static_cast<std::size_t>(from.width()) * pixelBytes;
+    for (int row = 0; row < from.height(); ++row)
+      std::memcpy(copy_.scanLine(to.y() + row) + static_cast<std::size_t>(to.x()) * pixelBytes,
+                  image.constScanLine(from.y() + row) + static_cast<std::size_t>(from.x()) * pixelBytes, rowBytes);
+  }
+  return copy_;
+}
+
+QRegion PaintAside::Changed(const QImage& image) const {
+  const std::size_t pixelBytes = static_cast<std::size_t>(image.depth() / 8);
+  QRegion changed;
+  for (const QRect& area : areas_) {
+    const QRect in(area.topLeft() * ratio_, area.size() * ratio_);
+    const QRect aside = ToCopy(area);
+    const std::size_t rowBytes = static_cast<std::size_t>(in.width()) * pixelBytes;
+    // The box around the differing pixels, in the area's own pixels.
+    int left = in.width(), right = -1, top = in.height(), bottom = -1;
+    for (int row = 0; row < in.height(); ++row) {
+      const uchar* was = image.constScanLine(in.y() + row) + static_cast<std::size_t>(in.x()) * pixelBytes;
+      const uchar* now = copy_.constScanLine(aside.y() + row) + static_cast<std::size_t>(aside.x()) * pixelBytes;
+      if (std::memcmp(was, now, rowBytes) == 0) continue;
+      // The row's first and last differing pixels, found from either end.
+      int first = 0;
+      while (std::memcmp(was + static_cast<std::size_t>(first) * pixelBytes,
+                         now + static_cast<std::size_t>(first) * pixelBytes, pixelBytes) == 0)
+        ++first;
+      int last = in.width() - 1;
+      while (std::memcmp(was + static_cast<std::size_t>(last) * pixelBytes,
+                         now + static_cast<std::size_t>(last) * pixelBytes, pixelBytes) == 0)
+        --last;
+      left = std::min(left, first);
+      right = std::max(right, last);
+      top = std::min(top, row);
+      bottom = row;
+    }
+    // Back in the window's coordinates: the points whose pixels hold the box.
+    if (bottom >= 0)
+      changed += QRect(QPoint((in.x() + left) / ratio_, (in.y() + top) / ratio_),
+                       QPoint((in.x() + right) / ratio_, (in.y() + bottom) / ratio_));
+  }
+  return changed;
+}
+
+void PaintAside::PutBack(QImage& image, const QRegion& region) const {
+  const std::size_t pixelBytes = static_cast<std::size_t>(image.depth() / 8);
+  for (const QRect& rect : region) {
+    const QRect to(rect.topLeft() * ratio_, rect.size() * ratio_);
+    const QRect from = ToCopy(rect);
+    const std::size_t rowBytes = static_cast<std::size_t>(to.width()) * pixelBytes;
+    for (int row = 0; row < to.height(); ++row)
+      std::memcpy(image.scanLine(to.y() + row) + static_cast<std::size_t>(to.x()) * pixelBytes,
+                  copy_.constScanLine(from.y() + row) + static_cast<std::size_t>(from.x()) * pixelBytes, rowBytes);
+  }
+}
+
+}  // namespace tintscope
