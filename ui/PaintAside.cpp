@@ -2,9 +2,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace tintscope {
+
+namespace {
+
+std::uint64_t Word(const uchar* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The first and the last byte at which two rows of n bytes differ, rows known to differ: found
+// from either end, eight bytes at a time while they can be.
+std::pair<std::size_t, std::size_t> DifferingBytes(const uchar* a, const uchar* b, std::size_t n) {
+  std::size_t first = 0;
+  while (first + 8 <= n && Word(a + first) == Word(b + first)) first += 8;
+  while (a[first] == b[first]) ++first;
+  std::size_t end = n;
+  while (end >= first + 8 && Word(a + end - 8) == Word(b + end - 8)) end -= 8;
+  while (a[end - 1] == b[end - 1]) --end;
+  return {first, end - 1};
+}
+
+}  // namespace
 
 bool PaintAside::Handles(const QImage& image) {
   const qreal ratio = image.devicePixelRatio();
@@ -55,17 +79,9 @@ QRegion PaintAside::Changed(const QImage& image) const {
       const uchar* was = image.constScanLine(in.y() + row) + static_cast<std::size_t>(in.x()) * pixelBytes;
       const uchar* now = copy_.constScanLine(aside.y() + row) + static_cast<std::size_t>(aside.x()) * pixelBytes;
       if (std::memcmp(was, now, rowBytes) == 0) continue;
-      // The row's first and last differing pixels, found from either end.
-      int first = 0;
-      while (std::memcmp(was + static_cast<std::size_t>(first) * pixelBytes,
-                         now + static_cast<std::size_t>(first) * pixelBytes, pixelBytes) == 0)
-        ++first;
-      int last = in.width() - 1;
-      while (std::memcmp(was + static_cast<std::size_t>(last) * pixelBytes,
-                         now + static_cast<std::size_t>(last) * pixelBytes, pixelBytes) == 0)
-        --last;
-      left = std::min(left, first);
-      right = std::max(right, last);
+      const auto [first, last] = DifferingBytes(was, now, rowBytes);
+      left = std::min(left, static_cast<int>(first / pixelBytes));
+      right = std::max(right, static_cast<int>(last / pixelBytes));
       top = std::min(top, row);
       bottom = row;
     }
