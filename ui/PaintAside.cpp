@@ -28,6 +28,16 @@ std::pair<std::size_t, std::size_t> DifferingBytes(const uchar* a, const uchar* 
   return {first, end - 1};
 }
 
+// Copies the pixels of rect in from to the rectangle of the same size at to's point at; the
+// two images have the same format.
+void CopyPixels(const QImage& from, const QRect& rect, QImage& to, QPoint at) {
+  const std::size_t pixelBytes = static_cast<std::size_t>(from.depth() / 8);
+  const std::size_t rowBytes = static_cast<std::size_t>(rect.width()) * pixelBytes;
+  for (int row = 0; row < rect.height(); ++row)
+    std::memcpy(to.scanLine(at.y() + row) + static_cast<std::size_t>(at.x()) * pixelBytes,
+                from.constScanLine(rect.y() + row) + static_cast<std::size_t>(rect.x()) * pixelBytes, rowBytes);
+}
+
 }  // namespace
 
 bool PaintAside::Handles(const QImage& image) {
@@ -54,15 +64,8 @@ QImage& PaintAside::Copy(const QImage& image, const std::vector<QRect>& areas) {
     copy_ = QImage(size.expandedTo(copy_.format() == image.format() ? copy_.size() : QSize()), image.format());
   copy_.setDevicePixelRatio(ratio_);
 
-  const std::size_t pixelBytes = static_cast<std::size_t>(image.depth() / 8);
-  for (const QRect& area : areas_) {
-    const QRect from(area.topLeft() * ratio_, area.size() * ratio_);
-    const QRect to = ToCopy(area);
-    const std::size_t rowBytes = static_cast<std::size_t>(from.width()) * pixelBytes;
-    for (int row = 0; row < from.height(); ++row)
-      std::memcpy(copy_.scanLine(to.y() + row) + static_cast<std::size_t>(to.x()) * pixelBytes,
-                  image.constScanLine(from.y() + row) + static_cast<std::size_t>(from.x()) * pixelBytes, rowBytes);
-  }
+  for (const QRect& area : areas_)
+    CopyPixels(image, QRect(area.topLeft() * ratio_, area.size() * ratio_), copy_, ToCopy(area).topLeft());
   return copy_;
 }
 
@@ -94,15 +97,7 @@ QRegion PaintAside::Changed(const QImage& image) const {
 }
 
 void PaintAside::PutBack(QImage& image, const QRegion& region) const {
-  const std::size_t pixelBytes = static_cast<std::size_t>(image.depth() / 8);
-  for (const QRect& rect : region) {
-    const QRect to(rect.topLeft() * ratio_, rect.size() * ratio_);
-    const QRect from = ToCopy(rect);
-    const std::size_t rowBytes = static_cast<std::size_t>(to.width()) * pixelBytes;
-    for (int row = 0; row < to.height(); ++row)
-      std::memcpy(image.scanLine(to.y() + row) + static_cast<std::size_t>(to.x()) * pixelBytes,
-                  copy_.constScanLine(from.y() + row) + static_cast<std::size_t>(from.x()) * pixelBytes, rowBytes);
-  }
+  for (const QRect& rect : region) CopyPixels(copy_, ToCopy(rect), image, rect.topLeft() * ratio_);
 }
 
 }  // namespace tintscope
