@@ -101,10 +101,10 @@ bool HasColouredPixels(const QImage& image) {
   return false;
 }
 
-// A tick paints the fields and the swatch straight into the window's backing store and sends
-// them to the screen itself: read back from the X server, they must be what the window's own
-// paint makes of them. Run twice: with the desktop's text in grey, and (SubpixelText) in colour.
-// The last colour changes one digit of two fields: what changed of a field reaches the screen.
+// A tick paints the fields and the swatch itself, aside, and sends the screen what changed of
+// them: read back from the X server, they must be what the window's own paint makes of them.
+// The last colour changes one digit of two fields. Run twice: with the desktop's text in grey,
+// and (SubpixelText) in colour.
 TEST_F(WindowTest, WhatATickPaintsReachesTheScreenAsTheWindowPaintsIt) {
   struct Colour {
     std::uint8_t r, g, b;
