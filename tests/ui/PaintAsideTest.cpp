@@ -31,14 +31,13 @@ TEST(PaintAsideTest, FindsTheBoxOfWhatAPaintChangedAndPutsBackOnlyThat) {
     QRegion changed;
   };
   const Case cases[] = {
-      {"nothing", {}, QRegion()},
+      {"nothing but what is there already", {}, QRegion()},
       {"the first area's top-left pixel", {QRect(4, 3, 1, 1)}, QRegion(4, 3, 1, 1)},
       {"the first area's bottom-right pixel", {QRect(23, 11, 1, 1)}, QRegion(23, 11, 1, 1)},
       {"two pixels far apart in one area", {QRect(6, 10, 1, 1), QRect(20, 4, 1, 1)}, QRegion(6, 4, 15, 7)},
       {"a pixel in each area", {QRect(10, 5, 1, 1), QRect(36, 22, 1, 1)},
        QRegion(10, 5, 1, 1) + QRegion(36, 22, 1, 1)},
       {"the whole second area", {QRect(30, 12, 7, 11)}, QRegion(30, 12, 7, 11)},
-      {"the window's colour again", {}, QRegion()},
   };
   for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888})
     for (const int ratio : {1, 2})
@@ -52,7 +51,7 @@ TEST(PaintAsideTest, FindsTheBoxOfWhatAPaintChangedAndPutsBackOnlyThat) {
         {
           QPainter painter(&copy);
           painter.translate(aside.Offset());
-          // Painting what is there already changes nothing.
+          // Every case paints the first area with what is there already: that changes nothing.
           painter.fillRect(window.Areas.front(), QColor(200, 200, 200));
           for (const QRect& rect : c.painted) painter.fillRect(rect, Qt::black);
         }
