@@ -102,32 +102,31 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
     }
   };
 
-  QPaintDevice* device = store->paintDevice();
-  const auto* image = device->devType() == QInternal::Image ? static_cast<const QImage*>(device) : nullptr;
-  if (!image || !PaintAside::Handles(*image)) {
-    QRegion region;
-    for (const QRect& area : areas) region += area;
-    store->beginPaint(region);
-    paint(*store->paintDevice(), QPoint());
-    store->endPaint();
-    store->flush(region, handle);
-    return others;
-  }
+  // Painted aside where the window's image allows it: then only what changed is put back and
+  // sent, and nothing when nothing changed.
   static PaintAside aside;  // its copy kept from tick to tick
-  QImage& copy = aside.Copy(*image, areas);  // (before Offset(), which it sets)
-  paint(copy, aside.Offset());
-  const QRegion changed = aside.Changed(*image);
-  if (changed.isEmpty()) return others;
-  store->beginPaint(changed);
-  // The image as beginPaint leaves it: a backing store may hand out another buffer, with the
+  const QPaintDevice* current = store->paintDevice();
+  const auto* image = current->devType() == QInternal::Image ? static_cast<const QImage*>(current) : nullptr;
+  const bool paintedAside = image && PaintAside::Handles(*image);
+  QRegion region;
+  if (paintedAside) {
+    QImage& copy = aside.Copy(*image, areas);  // (before Offset(), which it sets)
+    paint(copy, aside.Offset());
+    region = aside.Changed(*image);
+    if (region.isEmpty()) return others;
+  } else {
+    for (const QRect& area : areas) region += area;
+  }
+  store->beginPaint(region);
+  // The device as beginPaint leaves it: a backing store may hand out another buffer, with the
   // window's pixels copied in.
-  device = store->paintDevice();
-  if (device->devType() == QInternal::Image)
-    aside.PutBack(*static_cast<QImage*>(device), changed);
+  QPaintDevice* device = store->paintDevice();
+  if (paintedAside && device->devType() == QInternal::Image)
+    aside.PutBack(*static_cast<QImage*>(device), region);
   else
     paint(*device, QPoint());
   store->endPaint();
-  store->flush(changed, handle);
+  store->flush(region, handle);
   return others;
 }
 
