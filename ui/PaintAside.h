@@ -6,6 +6,7 @@
 // construction, and nothing when none does.
 
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -21,9 +22,11 @@ class PaintAside {
   // copy, and text would be drawn otherwise).
   static bool Handles(const QImage& image);
 
-  // Copies the areas (in the window's coordinates) of the window's image aside and returns the
-  // copy to be painted on, each area moved by Offset().
-  QImage& Copy(const QImage& image, const std::vector<QRect>& areas);
+  // Copies the areas (in the window's coordinates) of the window's image aside and returns a
+  // painter open on the copy, each area moved there by Offset(). The painter stays open from
+  // paint to paint (opening one costs as much as painting a field) and keeps what it was last
+  // set to paint with, but for its transform, which is the identity.
+  QPainter& Copy(const QImage& image, const std::vector<QRect>& areas);
   QPoint Offset() const { return offset_; }
   // What the paint changed in the areas, in the window's coordinates: for each area the box
   // around its pixels that now differ from image's.
@@ -36,6 +39,7 @@ class PaintAside {
   QRect ToCopy(const QRect& area) const;  // an area of the window, in the copy's pixels
 
   QImage copy_;  // kept from paint to paint, grown as needed
+  QPainter painter_;  // open on copy_ while it is kept
   std::vector<QRect> areas_;
   QPoint offset_;
   int ratio_ = 1;

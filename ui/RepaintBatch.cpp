@@ -47,6 +47,25 @@ bool Uncovered(const QWidget& widget) {
   return true;
 }
 
+// A window's areas painted aside, kept with the window from paint to paint and ended with it,
+// its painter closed while Qt's fonts are still there.
+class WindowAside : public QObject {
+ public:
+  explicit WindowAside(QWidget& window) : QObject(&window) {}
+  static PaintAside& Of(QWidget& window) {
+    static QPointer<WindowAside> last;  // most often the same window's, tick after tick
+    if (last && last->parent() == &window) return last->aside_;
+    last = nullptr;
+    for (QObject* child : window.children())
+      if (auto* kept = dynamic_cast<WindowAside*>(child)) last = kept;
+    if (!last) last = new WindowAside(window);
+    return last->aside_;
+  }
+
+ private:
+  PaintAside aside_;
+};
+
 }  // namespace
 
 RepaintBatch* RepaintBatch::open_ = nullptr;
@@ -92,8 +111,7 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
     }
   }
   if (direct.empty()) return others;
-  const auto paint = [&](QPaintDevice& device, QPoint offset) {
-    QPainter painter(&device);
+  const auto paint = [&](QPainter& painter, QPoint offset) {
     for (std::size_t i = 0; i < direct.size(); ++i) {
       // (Each paints with its own pen and font, and leaves no clip: no state to save.)
       const QPoint at = areas[i].topLeft() + offset;
@@ -104,15 +122,14 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
 
   // Painted aside where the window's image allows it: then only what changed is put back and
   // sent, and nothing when nothing changed.
-  static PaintAside aside;  // its copy kept from tick to tick
   const QPaintDevice* current = store->paintDevice();
   const auto* image = current->devType() == QInternal::Image ? static_cast<const QImage*>(current) : nullptr;
-  const bool paintedAside = image && PaintAside::Handles(*image);
+  PaintAside* aside = image && PaintAside::Handles(*image) ? &WindowAside::Of(window) : nullptr;
   QRegion region;
-  if (paintedAside) {
-    QImage& copy = aside.Copy(*image, areas);  // (before Offset(), which it sets)
-    paint(copy, aside.Offset());
-    region = aside.Changed(*image);
+  if (aside) {
+    QPainter& painter = aside->Copy(*image, areas);  // (before Offset(), which it sets)
+    paint(painter, aside->Offset());
+    region = aside->Changed(*image);
     if (region.isEmpty()) return others;
   } else {
     for (const QRect& area : areas) region += area;
@@ -121,10 +138,12 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
   // The device as beginPaint leaves it: a backing store may hand out another buffer, with the
   // window's pixels copied in.
   QPaintDevice* device = store->paintDevice();
-  if (paintedAside && device->devType() == QInternal::Image)
-    aside.PutBack(*static_cast<QImage*>(device), region);
-  else
-    paint(*device, QPoint());
+  if (aside && device->devType() == QInternal::Image) {
+    aside->PutBack(*static_cast<QImage*>(device), region);
+  } else {
+    QPainter painter(device);
+    paint(painter, QPoint());
+  }
   store->endPaint();
   store->flush(region, handle);
   return others;

@@ -39,6 +39,9 @@ TEST(PaintAsideTest, FindsTheBoxOfWhatAPaintChangedAndPutsBackOnlyThat) {
        QRegion(10, 5, 1, 1) + QRegion(36, 22, 1, 1)},
       {"the whole second area", {QRect(30, 12, 7, 11)}, QRegion(30, 12, 7, 11)},
   };
+  // One for every case, as a window keeps one from paint to paint: its copy and painter follow
+  // the window's image to another format, ratio and size, and forget the last offset.
+  PaintAside aside;
   for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888})
     for (const int ratio : {1, 2})
       for (const Case& c : cases) {
@@ -46,15 +49,11 @@ TEST(PaintAsideTest, FindsTheBoxOfWhatAPaintChangedAndPutsBackOnlyThat) {
                                   std::to_string(ratio);
         Window window(format, ratio);
         ASSERT_TRUE(PaintAside::Handles(window.Image)) << where;
-        PaintAside aside;
-        QImage& copy = aside.Copy(window.Image, window.Areas);
-        {
-          QPainter painter(&copy);
-          painter.translate(aside.Offset());
-          // Every case paints the first area with what is there already: that changes nothing.
-          painter.fillRect(window.Areas.front(), QColor(200, 200, 200));
-          for (const QRect& rect : c.painted) painter.fillRect(rect, Qt::black);
-        }
+        QPainter& painter = aside.Copy(window.Image, window.Areas);
+        painter.translate(aside.Offset());
+        // Every case paints the first area with what is there already: that changes nothing.
+        painter.fillRect(window.Areas.front(), QColor(200, 200, 200));
+        for (const QRect& rect : c.painted) painter.fillRect(rect, Qt::black);
         const QRegion changed = aside.Changed(window.Image);
         EXPECT_EQ(changed, c.changed) << where;
 
