@@ -11,8 +11,9 @@ namespace tintscope {
 
 namespace {
 
-// Enough for every value a field shows in a sweep of the screen; beyond it the store starts
-// again rather than grow.
+// Texts laid out by Qt that a field keeps: the colour names many times over, and the values
+// of a sweep of the screen where a font's numbers cannot be composed. Beyond it the store
+// starts again rather than grow.
 constexpr qsizetype MaxLaidOut = 512;
 // The line edit's own margins around its text line.
 constexpr int HorizontalMargin = 2;
@@ -92,13 +93,18 @@ const TEdit::Look& TEdit::CurrentLook() {
 }
 
 const LaidOutText& TEdit::LaidOut(const QString& text) {
+  if (composed_ && composed_->first == text) return composed_->second;
   auto found = laidOut_.constFind(text);
   if (found != laidOut_.constEnd()) return *found;
-  if (laidOut_.size() >= MaxLaidOut) laidOut_.clear();
-  if (layoutDirection() != Qt::LeftToRight)
-    return *laidOut_.insert(text, TextComposer::LayOutWithQt(font(), text, layoutDirection()));
+  const auto keep = [&](LaidOutText laidOut) -> const LaidOutText& {
+    if (laidOut_.size() >= MaxLaidOut) laidOut_.clear();
+    return *laidOut_.insert(text, std::move(laidOut));
+  };
+  if (layoutDirection() != Qt::LeftToRight) return keep(TextComposer::LayOutWithQt(font(), text, layoutDirection()));
   if (!composer_) composer_.emplace(font());
-  return *laidOut_.insert(text, composer_->LayOut(text));
+  if (std::optional<LaidOutText> composed = composer_->Composed(text))
+    return composed_.emplace(text, std::move(*composed)).second;
+  return keep(composer_->LayOut(text));
 }
 
 void TEdit::paintEvent(QPaintEvent* event) {
@@ -175,6 +181,7 @@ void TEdit::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
     laidOut_.clear();
     composer_.reset();
+    composed_.reset();
   }
   QLineEdit::changeEvent(event);
 }

@@ -7,6 +7,7 @@
 #include <QStyleOptionFrame>
 
 #include <optional>
+#include <utility>
 
 #include "RepaintBatch.h"
 #include "TextComposer.h"
@@ -42,6 +43,9 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The text laid out, which holds until another text is laid out. A number or "$" colour text
+  // is composed afresh as it comes (a sweep of the screen brings hundreds of them, and keeping
+  // each one's layout grew the program by most of a megabyte); a text Qt lays out is kept.
   const LaidOutText& LaidOut(const QString& text);
   // What the field's frame and text are drawn with, other than the text itself.
   struct Look {
@@ -64,11 +68,12 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   // Gives the line edit the text shown, when it lags behind.
   void CatchUp();
 
-  // The texts this field has shown, each laid out once: the same values come back again and
+  // The texts Qt has laid out for this field, each once: the colour names come back again and
   // again as the pointer moves.
   QHash<QString, LaidOutText> laidOut_;
-  // Lays out the texts not yet seen, in the field's font (made at the first).
+  // Lays out the texts, in the field's font (made at the first).
   std::optional<TextComposer> composer_;
+  std::optional<std::pair<QString, LaidOutText>> composed_;  // the text composed last
   QString shown_;
   std::optional<Look> look_;
   std::optional<bool> textAsItself_;  // what PaintsAsItselfOn found of the text, once seen
