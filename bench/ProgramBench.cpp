@@ -10,7 +10,8 @@
 // N seconds (30 unless told) of the program and as many of the floor, still and again moving.
 // Pin it to one core (taskset): Xvfb and the program are its children and share that core.
 // It prints each figure beside its reference and target, ends with the still/floor and
-// moving/floor ratios, and fails only when it cannot measure.
+// moving/floor ratios (each the median of its rounds' ratios), and fails only when it cannot
+// measure.
 
 #include <sched.h>
 #include <signal.h>
@@ -220,16 +221,35 @@ Phase MeasureInTurns(pid_t program, pid_t floor, pid_t server, std::optional<int
   return phase;
 }
 
-// The program's CPU over the floor's in each round, and their range: how far one round's
-// figure strays from the next is what the noise of the machine does to the ratio.
-void PrintRounds(const Phase& phase) {
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The program's CPU over the floor's in each round.
+std::vector<double> RoundRatios(const Phase& phase) {
   std::vector<double> ratios;
   for (std::size_t i = 0; i < phase.Program.size(); ++i)
     ratios.push_back(phase.Floor[i].Program > 0 ? phase.Program[i].Program / phase.Floor[i].Program : 0);
+  return ratios;
+}
+
+// The phase's ratio: the median of its rounds'. A burst of load from elsewhere on a shared
+// machine falls on one window, the program's or the floor's, and moves that round's ratio
+// alone; pooled over the rounds, one such burst moved the whole phase's figure by up to a fifth.
+double PhaseRatio(const Phase& phase) { return Median(RoundRatios(phase)); }
+
+// Each round's ratio, their range, and the ratio pooled over all rounds (all of the program's
+// CPU over all of the floor's): how far one round strays from the next is what the noise of
+// the machine does to the ratio.
+void PrintRounds(const Phase& phase) {
+  const std::vector<double> ratios = RoundRatios(phase);
   std::printf("  %zu rounds of %.1f s a side, tintscope/floor in each:", ratios.size(), phase.Program[0].Seconds);
   for (double ratio : ratios) std::printf(" %.2f", ratio);
   const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-  std::printf(" (%.2f to %.2f)\n", *low, *high);
+  std::printf(" (%.2f to %.2f; median %.2f, pooled %.2f)\n", *low, *high, Median(ratios),
+              Total(phase.Program).Program / Total(phase.Floor).Program);
 }
 
 int Run(const Options& options) {
@@ -283,16 +303,12 @@ int Run(const Options& options) {
     cpu.push_back(program->FilledCpuMilliseconds());
   }
   const ProcessMemory afterStart = ReadProcessMemory(program->Pid());
-  const auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  };
-  const double startup = median(filled);
+  const double startup = Median(filled);
   if (reference.empty()) {
     std::printf("start-up: median %.0f ms of %d starts   (no xterm to compare with: install it for the target)\n",
                 startup, options.Starts);
   } else {
-    const double xterm = median(reference);
+    const double xterm = Median(reference);
     std::printf("start-up: median %.0f ms of %d starts; xterm %.0f ms, %.2fx   target <= %.1fx xterm: %s\n", startup,
                 options.Starts, xterm, startup / xterm, StartupTarget, Verdict(startup / xterm, StartupTarget));
   }
@@ -312,9 +328,9 @@ int Run(const Options& options) {
   // What Qt costs before the program does anything of its own: the program's start-up can come
   // no nearer xterm's than this.
   if (!qtReference.empty()) {
-    const double qt = median(qtReference);
+    const double qt = Median(qtReference);
     std::printf("  a bare Qt window (one label, Qt's defaults) until mapped: median %.0f ms", qt);
-    if (!reference.empty()) std::printf(", %.2fx xterm", qt / median(reference));
+    if (!reference.empty()) std::printf(", %.2fx xterm", qt / Median(reference));
     std::printf("; the program takes %.0f ms more\n  Qt window mapped, in order:", startup - qt);
     for (double ms : qtReference) std::printf(" %.0f", ms);
     std::printf(" ms; CPU when mapped:");
@@ -355,23 +371,24 @@ int Run(const Options& options) {
   std::vector<Window> floorWindows = stillPhase.Floor;
   floorWindows.insert(floorWindows.end(), movingPhase.Floor.begin(), movingPhase.Floor.end());
   PrintLoad(Total(floorWindows));
+  const double stillRatio = PhaseRatio(stillPhase);
+  const double movingRatio = PhaseRatio(movingPhase);
   std::printf("pointer still:  tintscope %5.2f%% of a core, %4.0f wakeups/s; Xvfb %5.2f%%; %.2fx the floor"
               "   target <= %.1fx: %s\n",
-              still.Program, still.ProgramWakeups, still.Server, still.Program / stillFloor.Program, StillTarget,
-              Verdict(still.Program / stillFloor.Program, StillTarget));
+              still.Program, still.ProgramWakeups, still.Server, stillRatio, StillTarget,
+              Verdict(stillRatio, StillTarget));
   PrintRounds(stillPhase);
   PrintLoad(still);
   std::printf("pointer moving: tintscope %5.2f%% of a core, %4.0f wakeups/s; Xvfb %5.2f%%; %.2fx the floor"
               "   target <= %.1fx: %s\n",
-              moving.Program, moving.ProgramWakeups, moving.Server, moving.Program / movingFloor.Program, MovingTarget,
-              Verdict(moving.Program / movingFloor.Program, MovingTarget));
+              moving.Program, moving.ProgramWakeups, moving.Server, movingRatio, MovingTarget,
+              Verdict(movingRatio, MovingTarget));
   PrintRounds(movingPhase);
   std::printf("  the pointer swept the gradient at %.0f steps/s; Xvfb with that sweep alone, no program: %.2f%%\n",
               stepsPerSecond, sweepAlone.Server);
   PrintLoad(moving);
   PrintMemory("at the end:", atEnd);
-  std::printf("still/floor ratio: %.2f\nmoving/floor ratio: %.2f\n", still.Program / stillFloor.Program,
-              moving.Program / movingFloor.Program);
+  std::printf("still/floor ratio: %.2f\nmoving/floor ratio: %.2f\n", stillRatio, movingRatio);
   return 0;
 }
 
