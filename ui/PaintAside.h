@@ -24,8 +24,8 @@ class PaintAside {
 
   // Copies the areas (in the window's coordinates) of the window's image aside and returns a
   // painter open on the copy, each area moved there by Offset(). The painter stays open from
-  // paint to paint (opening one costs as much as painting a field) and keeps what it was last
-  // set to paint with, but for its transform, which is the identity.
+  // paint to paint (opening one took a twentieth of a moving tick's time) and keeps what it was
+  // last set to paint with, but for its transform, which is the identity.
   QPainter& Copy(const QImage& image, const std::vector<QRect>& areas);
   QPoint Offset() const { return offset_; }
   // What the paint changed in the areas, in the window's coordinates: for each area the box
