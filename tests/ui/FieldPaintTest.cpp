@@ -70,6 +70,26 @@ TEST_F(WindowTest, FieldsPaintAsQtsLineEditDoes) {
   }
 }
 
+// A text kept through a change of font is laid out again in the new font, not drawn with the
+// glyphs of the old one: here a text put together from pairs learnt from the texts before it.
+TEST_F(WindowTest, AFieldKeepingItsTextThroughANewFontPaintsItInTheNewFont) {
+  form_->Timer1->SetEnabled(false);
+  form_->GroupBox1->setFocus();
+  TEdit* field = form_->Edit1;
+  for (const char* text : {"0", "12", "28", "128"}) {
+    field->SetText(text);
+    field->grab();
+  }
+  const auto plain = PlainLike(*field);
+  plain->setText("128");
+  plain->setCursorPosition(0);
+  QFont bold = field->font();
+  bold.setBold(true);
+  field->setFont(bold);
+  plain->setFont(bold);
+  EXPECT_EQ(field->grab().toImage(), plain->grab().toImage());
+}
+
 // What a field shows is painted at once; the line edit's own text, which screen readers,
 // selection and copying read, follows once the value shows again, and at once when the field
 // is used or focused.
