@@ -6,8 +6,11 @@
 // resident memory. Program and floor take turns in short windows, one stopped while the other
 // runs, so that both are measured under the same load however it drifts.
 //
-// Usage: program_bench PROGRAM LOG [--reference=XTERM] [--qt-reference=WINDOW] [--seconds=N] [--starts=N]
-// N seconds (30 unless told) of the program and as many of the floor, still and again moving.
+// Usage: program_bench PROGRAM LOG [--reference=XTERM] [--qt-reference=WINDOW] [--qt-ticker=TICKER]
+//                      [--seconds=N] [--starts=N]
+// N seconds (30 unless told) of the program and as many of the floor, still and again moving;
+// with a ticker (a bare Qt timer making the floor's reads), as many again of it and the floor
+// with the pointer still.
 // Pin it to one core (taskset): Xvfb and the program are its children and share that core.
 // It prints each figure beside its reference and target, ends with the still/floor and
 // moving/floor ratios (each the median of its rounds' ratios), and fails only when it cannot
@@ -68,6 +71,7 @@ struct Options {
   std::string Log;
   std::string Reference;  // xterm, or empty
   std::string QtReference;  // a bare Qt window (qt_reference_window), or empty
+  std::string QtTicker;     // a bare Qt timer making the floor's reads (qt_reference_ticker), or empty
   double Seconds = 30;
   int Starts = 5;
 };
@@ -187,6 +191,18 @@ class Turns {
   pid_t second_;
 };
 
+// A process stopped (SIGSTOP) for as long as this lives, so that it takes no share of the core.
+class Paused {
+ public:
+  explicit Paused(pid_t pid) : pid_(pid) { kill(pid_, SIGSTOP); }
+  ~Paused() { kill(pid_, SIGCONT); }
+  Paused(const Paused&) = delete;
+  Paused& operator=(const Paused&) = delete;
+
+ private:
+  pid_t pid_;
+};
+
 // Whether a child of ours has ended, leaving it for its owner to reap: until reaped, a
 // process that ended reads in /proc as one that uses no CPU at all.
 bool Ended(pid_t pid) {
@@ -243,9 +259,9 @@ double PhaseRatio(const Phase& phase) { return Median(RoundRatios(phase)); }
 // Each round's ratio, their range, and the ratio pooled over all rounds (all of the program's
 // CPU over all of the floor's): how far one round strays from the next is what the noise of
 // the machine does to the ratio.
-void PrintRounds(const Phase& phase) {
+void PrintRounds(const Phase& phase, const char* what = "tintscope") {
   const std::vector<double> ratios = RoundRatios(phase);
-  std::printf("  %zu rounds of %.1f s a side, tintscope/floor in each:", ratios.size(), phase.Program[0].Seconds);
+  std::printf("  %zu rounds of %.1f s a side, %s/floor in each:", ratios.size(), phase.Program[0].Seconds, what);
   for (double ratio : ratios) std::printf(" %.2f", ratio);
   const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
   std::printf(" (%.2f to %.2f; median %.2f, pooled %.2f)\n", *low, *high, Median(ratios),
@@ -347,6 +363,14 @@ int Run(const Options& options) {
   // Let the start-up's last work settle before the still windows.
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const Phase stillPhase = MeasureInTurns(program->Pid(), poller.Pid(), server.Pid(), core, options.Seconds);
+  // What Qt's event loop alone costs around the same reads, measured the same way.
+  std::optional<Phase> tickerPhase;
+  if (!options.QtTicker.empty()) {
+    const Paused paused(program->Pid());  // the program waits meanwhile, as the floor did in its turns
+    const ProgramLaunch ticker(options.QtTicker, server.DisplayName(), options.Log, ProgramLaunch::NoWindow{});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    tickerPhase = MeasureInTurns(ticker.Pid(), poller.Pid(), server.Pid(), core, options.Seconds);
+  }
 
   Phase movingPhase;
   double stepsPerSecond = 0;
@@ -379,6 +403,13 @@ int Run(const Options& options) {
               Verdict(stillRatio, StillTarget));
   PrintRounds(stillPhase);
   PrintLoad(still);
+  if (tickerPhase) {
+    const double tickerRatio = PhaseRatio(*tickerPhase);
+    std::printf("  a bare Qt timer making the floor's reads (QCoreApplication, a precise 10 ms timer): %.2f%% of a"
+                " core, %.2fx the floor; the program %.2fx it\n",
+                Total(tickerPhase->Program).Program, tickerRatio, stillRatio / tickerRatio);
+    PrintRounds(*tickerPhase, "Qt timer");
+  }
   std::printf("pointer moving: tintscope %5.2f%% of a core, %4.0f wakeups/s; Xvfb %5.2f%%; %.2fx the floor"
               "   target <= %.1fx: %s\n",
               moving.Program, moving.ProgramWakeups, moving.Server, movingRatio, MovingTarget,
@@ -404,6 +435,8 @@ int main(int argc, char* argv[]) {
       options.Reference = arg.substr(12);
     else if (arg.starts_with("--qt-reference="))
       options.QtReference = arg.substr(15);
+    else if (arg.starts_with("--qt-ticker="))
+      options.QtTicker = arg.substr(12);
     else if (arg.starts_with("--seconds="))
       options.Seconds = std::stod(arg.substr(10));
     else if (arg.starts_with("--starts="))
@@ -414,7 +447,7 @@ int main(int argc, char* argv[]) {
   if (plain.size() != 2) {
     std::fprintf(stderr,
                  "usage: program_bench PROGRAM LOG [--reference=XTERM] [--qt-reference=WINDOW]"
-                 " [--seconds=N] [--starts=N]\n");
+                 " [--qt-ticker=TICKER] [--seconds=N] [--starts=N]\n");
     return 2;
   }
   options.Program = plain[0];

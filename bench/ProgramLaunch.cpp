@@ -141,6 +141,11 @@ ProgramLaunch::ProgramLaunch(const std::string& program, const std::string& disp
   Launch(program, displayName, logPath, title, false);
 }
 
+ProgramLaunch::ProgramLaunch(const std::string& program, const std::string& displayName, const std::string& logPath,
+                             NoWindow) {
+  Launch(program, displayName, logPath, std::string(), false);
+}
+
 void ProgramLaunch::Launch(const std::string& program, const std::string& displayName, const std::string& logPath,
                            const std::string& title, bool watchSwatch) {
   Probe probe(displayName);
@@ -165,6 +170,7 @@ void ProgramLaunch::Launch(const std::string& program, const std::string& displa
     _exit(127);
   }
   close(log);
+  if (title.empty()) return;  // no window to wait for
 
   try {
     constexpr double Limit = 15'000;

@@ -2,7 +2,8 @@
 // Starts the built program as its own process on an X server and times its start-up: from
 // just before fork and exec until its window is mapped and the swatch on screen shows the
 // colour under the pointer, that is until the user sees a filled window. Another program (the
-// reference, xterm) is timed until its window, found by its title, is mapped.
+// reference, xterm) is timed until its window, found by its title, is mapped. A program without
+// a window is only started.
 
 #include <sys/types.h>
 
@@ -18,6 +19,9 @@ class ProgramLaunch {
   // Another program: returns once a window titled title is mapped (filled counts as mapped).
   ProgramLaunch(const std::string& program, const std::string& displayName, const std::string& logPath,
                 const std::string& title);
+  // A program without a window: returns once it is started.
+  struct NoWindow {};
+  ProgramLaunch(const std::string& program, const std::string& displayName, const std::string& logPath, NoWindow);
   // Ends the program (SIGTERM) and waits for it.
   ~ProgramLaunch();
   ProgramLaunch(const ProgramLaunch&) = delete;
