@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "FloorReads.h"
+
 namespace tintscope::bench {
 
 namespace {
@@ -32,14 +34,7 @@ timespec Plus(timespec time, long nanoseconds) {
   timespec next{};
   clock_gettime(CLOCK_MONOTONIC, &next);
   for (;;) {
-    auto* pointer = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
-    if (pointer) {
-      std::free(xcb_get_image_reply(
-          connection,
-          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, pointer->root_x, pointer->root_y, 1, 1, ~0u),
-          nullptr));
-      std::free(pointer);
-    }
+    ReadPointerAndPixel(connection, root);
     next = Plus(next, Tick);
     // A deadline already past (the process was stopped, or starved of the core) starts the
     // beat again from now, as the program's timer does, rather than making up every missed

@@ -10,7 +10,7 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
+#include "FloorReads.h"
 
 namespace {
 
@@ -22,15 +22,7 @@ class Ticker : public QObject {
   }
 
  protected:
-  void timerEvent(QTimerEvent*) override {
-    auto* pointer = xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr);
-    if (!pointer) return;
-    std::free(xcb_get_image_reply(connection_,
-                                  xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, pointer->root_x,
-                                                pointer->root_y, 1, 1, ~0u),
-                                  nullptr));
-    std::free(pointer);
-  }
+  void timerEvent(QTimerEvent*) override { tintscope::bench::ReadPointerAndPixel(connection_, root_); }
 
  private:
   xcb_connection_t* connection_;
