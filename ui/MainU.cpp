@@ -12,6 +12,7 @@
 #include "InputBox.h"
 #include "KeepNormalSize.h"
 #include "KeyboardDispatcher.h"
+#include "LastFrame.h"
 #include "MessageDialog.h"
 #include "ParseInterval.h"
 #include "PixelReadout.h"
@@ -204,8 +205,11 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // The program ends with its main window, the loupe with it.
+  // The program ends with its main window, the loupe with it. Nothing changes on them any more,
+  // so that each can go once its last frame has landed.
+  Timer1->SetEnabled(false);
   if (loupe_) loupe_->close();
+  LetLastFrameLand(*this);
   QWidget::closeEvent(event);
 }
 

@@ -1,10 +1,12 @@
 #include "TLoupe.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 
 #include "KeepNormalSize.h"
+#include "LastFrame.h"
 #include "PixelReadout.h"
 #include "PlaceBeside.h"
 #include "RepaintBatch.h"
@@ -61,7 +63,7 @@ void TLoupe::Open() {
 }
 
 void TLoupe::ShowRegion(const ScreenRegion& region) {
-  if (region == region_) return;
+  if (closing_ || region == region_) return;
   region_ = region;
   RepaintBatch::Update(*this);
 }
@@ -95,6 +97,14 @@ void TLoupe::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void TLoupe::closeEvent(QCloseEvent* event) {
+  // What it shows stays as it is until it has gone, the main window's ticks notwithstanding.
+  closing_ = true;
+  LetLastFrameLand(*this);
+  closing_ = false;
+  QWidget::closeEvent(event);
 }
 
 void TLoupe::changeEvent(QEvent* event) {

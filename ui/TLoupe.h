@@ -28,10 +28,12 @@ class TLoupe : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   ScreenRegion region_;  // no pixels until the first read
+  bool closing_ = false;  // waiting for its last frame to land before it hides
 };
 
 }  // namespace tintscope
