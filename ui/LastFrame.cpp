@@ -72,7 +72,7 @@ void LetLastFrameLand(QWidget& window) {
   // The thread that handled the answer may not have let go of the window yet: it posts the
   // update on, then wakes whoever waits on the window's frame lock, then lets go of the lock.
   // Asking for an update takes that lock, so it returns only once the thread has let go. (The
-  // update it asks for comes when the window is gone, and is then dropped.)
+  // update it asks for comes after the window has hidden, and paints nothing then.)
   window.windowHandle()->requestUpdate();
 }
 

@@ -1,9 +1,9 @@
 // Windows that go at the worst moments Qt 6.4's Wayland plugin knows, on a real headless GNOME
 // session (started by gnome-headless-session): just after a paint, its frame still out, and just
 // as the compositor answers a frame. Each is let land (LetLastFrameLand) and then destroyed at
-// once. Left alone, the plugin's frame thread is still in the window when it goes, and Qt says
-// "QMutex: destroying locked mutex" (or crashes): here Qt must have nothing to say at all.
-// The program is built beside the program's own Wayland plugins, and uses them as it does.
+// once. Left alone, a few windows in a hundred go with the plugin's frame thread still in them,
+// and Qt says "QMutex: destroying locked mutex" (or crashes): here Qt must have nothing to say.
+// This test is built beside the program's own Wayland plugins, and uses them as the program does.
 
 #include <QApplication>
 #include <QEventLoop>
@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -104,7 +105,7 @@ TEST_P(LastFrameTest, AWindowGoingThenLeavesQtNothingToSay) {
   Forget();
   for (int i = 0; i < Windows; ++i) {
     SCOPED_TRACE(i);
-    auto* window = new ColourWindow;
+    auto window = std::make_unique<ColourWindow>();
     window->show();
     ASSERT_TRUE(WaitFor([&] { return window->windowHandle()->isExposed() && window->Paints() > 0; }, 5000))
         << "the window was never shown";
@@ -114,7 +115,7 @@ TEST_P(LastFrameTest, AWindowGoingThenLeavesQtNothingToSay) {
       ASSERT_TRUE(answer.Await()) << "the compositor never answered the window's frame";
     }
     LetLastFrameLand(*window);
-    delete window;
+    window.reset();
   }
   Pump(100);  // for what the frame thread may still say
   EXPECT_EQ(Said(), "");
