@@ -194,6 +194,31 @@ class ProgramOnWaylandTest : public testing::Test {
     return swatch;
   }
 
+  // Starts the program again, after the last one ended: with the restore token, no dialog. The
+  // whole screen is painted rgb, which the last program's swatch must not have shown (so that a
+  // frame of its window is not taken for the new one's): the new window may open anywhere.
+  static void StartAgain(std::uint32_t rgb) {
+    program_.reset();
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06x", static_cast<unsigned>(rgb));
+    Paint(colour);
+    desktop_->Remote.MovePointer(20, ScreenHeight - 20);
+    program_ = std::make_unique<Program>();
+    ASSERT_TRUE(program_->Started());
+    bool dialogShown = false;
+    std::optional<TPoint> swatch;
+    WaitForScreen([&](const ScreenFrame& frame) {
+      dialogShown = dialogShown || desktop_->Dialog.Shown();
+      for (const TPoint p : FindSwatches(frame))
+        if (frame.At(p.X + 1, p.Y + 1) == Bgr(rgb)) swatch = p;
+      return swatch.has_value();
+    }, 20000);
+    ASSERT_TRUE(swatch) << "the swatch never showed the colour under the pointer";
+    swatch_ = *swatch;
+    EXPECT_FALSE(dialogShown) << "the sharing dialog showed again";
+    EXPECT_EQ(program_->Said(), "");
+  }
+
   static TColor SwatchFill(const ScreenFrame& frame) { return frame.At(swatch_.X + 1, swatch_.Y + 1); }
 
   // Moves the pointer to (x, y) and waits until the swatch shows rgb; the frame that shows it.
@@ -311,25 +336,19 @@ TEST_F(ProgramOnWaylandTest, StartsAgainWithNoDialog) {
   desktop_->Remote.Click(swatch_.X + CloseDx, swatch_.Y + CloseDy);
   EXPECT_EQ(program_->WaitForExit(5000), std::optional<int>(0)) << "Close did not end the program";
   EXPECT_EQ(program_->Said(), "");
-  program_.reset();
+  StartAgain(0x5a6b7c);
+}
 
-  // The whole screen in one colour: the new window may open anywhere.
-  Paint("5a6b7c");
-  desktop_->Remote.MovePointer(20, ScreenHeight - 20);
-  program_ = std::make_unique<Program>();
-  ASSERT_TRUE(program_->Started());
-  bool dialogShown = false;
-  std::optional<TPoint> swatch;
-  WaitForScreen([&](const ScreenFrame& frame) {
-    dialogShown = dialogShown || desktop_->Dialog.Shown();
-    for (const TPoint p : FindSwatches(frame))
-      if (frame.At(p.X + 1, p.Y + 1) == Bgr(0x5a6b7c)) swatch = p;
-    return swatch.has_value();
-  }, 20000);
-  ASSERT_TRUE(swatch) << "the swatch never showed the colour under the pointer";
-  swatch_ = *swatch;
-  EXPECT_FALSE(dialogShown) << "the sharing dialog showed again";
+// The desktop's own close (GNOME's Alt+F4, which the compositor asks the window for) ends the
+// program as its Close button does.
+TEST_F(ProgramOnWaylandTest, TheDesktopsCloseEndsTheProgram) {
+  ASSERT_TRUE(program_ && program_->Running());
+  desktop_->Remote.Click(swatch_.X + SwatchWidth / 2, swatch_.Y + SwatchHeight / 2);  // the window has the keyboard
+  constexpr std::uint32_t AltL = 0xffe9, F4 = 0xffc1;  // X keysyms
+  desktop_->Remote.PressKeys({AltL, F4});
+  EXPECT_EQ(program_->WaitForExit(5000), std::optional<int>(0)) << "Alt+F4 did not end the program";
   EXPECT_EQ(program_->Said(), "");
+  StartAgain(0x7c5a6b);
 }
 
 // The title bar around the fixed-size window offers close and minimise, and no maximise; its
