@@ -20,14 +20,14 @@ constexpr int MaxRounds = 3;
 // says none is. It is taken here (a widget's window would repaint everything for it).
 class FrameAnswer final : public QObject {
  public:
-  explicit FrameAnswer(QWidget& widget) : widget_(widget), window_(*widget.windowHandle()) {
+  explicit FrameAnswer(QWidget& widget) : widget_(widget) {
     QCoreApplication::instance()->installEventFilter(this);
   }
   ~FrameAnswer() override { QCoreApplication::instance()->removeEventFilter(this); }
 
   // Whether the answer came in time.
   bool Await() {
-    window_.requestUpdate();
+    widget_.windowHandle()->requestUpdate();
     QTimer::singleShot(AnswerTimeoutMs, &loop_, &QEventLoop::quit);
     loop_.exec(QEventLoop::ExcludeUserInputEvents);
     return answered_;
@@ -37,7 +37,7 @@ class FrameAnswer final : public QObject {
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (object == &window_ && event->type() == QEvent::UpdateRequest && !answered_) {
+    if (object == widget_.windowHandle() && event->type() == QEvent::UpdateRequest && !answered_) {
       answered_ = true;
       loop_.quit();
       return true;
@@ -50,7 +50,6 @@ class FrameAnswer final : public QObject {
 
  private:
   QWidget& widget_;
-  QWindow& window_;
   QEventLoop loop_;
   bool answered_ = false;
   bool paintedSince_ = false;
