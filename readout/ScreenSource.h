@@ -36,6 +36,9 @@ class ScreenSource {
   virtual void ReleaseDesktopContext(DesktopContext context) = 0;
   // A source that is ready from the start and never lost keeps this answer.
   virtual SourceReadiness Readiness() const { return SourceReadiness::Ready; }
+  // Whether it may be read on another thread than the one that made it, one thread at a time:
+  // one thread's reads all end before another's begin.
+  virtual bool ReadsFromAnyThread() const { return false; }
 };
 
 }  // namespace tintscope

@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include <optional>
+#include <utility>
+
 #include "AboutInfo.h"
 #include "AccessibleRoles.h"
 #include "ErrorHook.h"
@@ -34,6 +37,10 @@ TForm1* Form1 = nullptr;
 namespace {
 
 const QString Title = QStringLiteral("Tintscope v1.0");
+
+// Ticks in a row that read what the window shows before the timer rests: at the first interval,
+// a tenth of a second with the pointer and the colour under it still.
+constexpr int SameTicksBeforeRest = 10;
 
 QFont WindowFont() {
   // Designed for MS Sans Serif at 11 pixels; the others keep close metrics where it is absent.
@@ -155,15 +162,29 @@ void TForm1::FormCreate(QObject*) {
 void TForm1::Timer1Timer(QObject*) {
   // The loupe's pixels come in the same tick, through the same context; with the loupe closed
   // the tick reads nothing more. What the tick changes is painted as it ends, in one pass.
+  Timer1->EndRest();  // the screen is read here: not on another thread at the same time
   const RepaintBatch repaints;
   const bool loupeOpen = loupe_ && loupe_->isVisible();
-  shownPosition_ = RunSampleTick(screen_, *this, loupeOpen ? &loupeRegion_ : nullptr).Position;
+  const std::optional<ScreenSample> previous = std::exchange(lastSample_, std::nullopt);
+  const ScreenSample sample = RunSampleTick(screen_, *this, loupeOpen ? &loupeRegion_ : nullptr);
+  lastSample_ = sample;
+  shownPosition_ = sample.Position;
   if (loupeOpen) loupe_->ShowRegion(loupeRegion_);
+
+  // A tick that reads what the window already shows writes nothing. Once the pointer has rested
+  // on the same colour for a while, the timer rests too: its checks read the screen off this
+  // thread, which sleeps until one finds something else to show. The loupe shows more than the
+  // one pixel, so it keeps the ticks going.
+  sameTicks_ = sample == previous ? sameTicks_ + 1 : 0;
+  if (sameTicks_ >= SameTicksBeforeRest && !loupeOpen && screen_.ReadsFromAnyThread())
+    Timer1->Rest([&screen = screen_, sample] { return ReadScreenPixel(screen) != sample; });
 }
 
 void TForm1::OpenLoupe() {
   if (!loupe_) loupe_ = new TLoupe(this);
   if (loupe_->isVisible()) return;
+  // The screen is read here and by every tick from now on.
+  RunHandler([this] { Timer1->EndRest(); });
   // Paused or not, it opens on the pixels around the position shown; a failed read leaves
   // it as it was, and the next tick fills it.
   RunHandler([this] {

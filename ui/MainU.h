@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 #include "ReadoutDisplay.h"
 #include "ScreenSource.h"
 
@@ -84,6 +86,9 @@ class TForm1 : public QWidget, private ReadoutDisplay {
   TLoupe* loupe_ = nullptr;
   ScreenRegion loupeRegion_;  // what the ticks read for the loupe while it is open
   TPoint shownPosition_;       // the position the last good tick showed
+  // The last tick's reading, when it was good, and how many ticks in a row have read the same.
+  std::optional<ScreenSample> lastSample_;
+  int sameTicks_ = 0;
 };
 
 // The main window, while it exists.

@@ -1,15 +1,21 @@
 #include "TTimer.h"
 
 #include <QAbstractEventDispatcher>
+#include <QMetaObject>
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
 
 #include "ErrorHook.h"
 
 namespace tintscope {
 
 TTimer::TTimer(QObject* owner) : QObject(owner) {}
+
+TTimer::~TTimer() { StopRest(); }
 
 void TTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
@@ -29,6 +35,7 @@ void TTimer::SetOnTimer(Handler handler) {
 }
 
 void TTimer::UpdateTimer() {
+  StopRest();
   if (timerId_ != 0) {
     killTimer(timerId_);
     timerId_ = 0;
@@ -40,9 +47,66 @@ void TTimer::UpdateTimer() {
 }
 
 int TTimer::RemainingTime() const {
+  if (Resting()) {
+    const auto interval = std::chrono::milliseconds(std::min(interval_, PlatformMaximum));
+    const auto rested = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - restBegan_);
+    return static_cast<int>((interval - rested % interval).count());
+  }
   if (timerId_ == 0) return -1;
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
   return dispatcher ? dispatcher->remainingTime(timerId_) : -1;
+}
+
+void TTimer::Rest(ChangeCheck changed) {
+  if (!Ticking() || !changed) return;
+  StopRest();  // a rest begun anew replaces the one before
+  if (timerId_ != 0) killTimer(timerId_);
+  timerId_ = 0;
+  const std::uint64_t rest = ++rests_;
+  const auto interval = std::chrono::milliseconds(std::min(interval_, PlatformMaximum));
+  restBegan_ = std::chrono::steady_clock::now();
+  rest_ = std::make_unique<std::jthread>([this, rest, interval, began = restBegan_,
+                                          changed = std::move(changed)](std::stop_token stop) {
+    // The beat of the platform timer: a check one interval after another, a late one starting
+    // the beat again from when it was made rather than catching up.
+    std::mutex mutex;
+    std::condition_variable_any asleep;
+    std::unique_lock lock(mutex);
+    for (auto next = began + interval;;) {
+      asleep.wait_until(lock, stop, next, [] { return false; });
+      if (stop.stop_requested()) return;
+      bool change = true;
+      try {
+        change = changed();
+      } catch (...) {
+        // A check that fails cannot promise that nothing changed: the tick will see.
+      }
+      if (change) {
+        QMetaObject::invokeMethod(this, [this, rest] { Woken(rest); }, Qt::QueuedConnection);
+        return;
+      }
+      next += interval;
+      const auto now = std::chrono::steady_clock::now();
+      if (next < now) next = now + interval;
+    }
+  });
+}
+
+void TTimer::EndRest() {
+  if (Resting()) UpdateTimer();
+}
+
+void TTimer::StopRest() {
+  // jthread's end asks the thread to stop and waits for it.
+  rest_.reset();
+}
+
+void TTimer::Woken(std::uint64_t rest) {
+  if (!Resting() || rest != rests_) return;
+  RunHandler([this] {
+    UpdateTimer();
+    onTimer_(this);
+  });
 }
 
 void TTimer::timerEvent(QTimerEvent* event) {

@@ -4,12 +4,20 @@
 // recorded, the platform timer stopped and, when it may tick, started again, so the next
 // tick comes one full interval after the change. When the platform refuses to start it,
 // ETimerError("Not enough timers available") is raised after the value has been recorded.
+//
+// A ticking timer can rest while its owner knows that ticks would change nothing until some
+// check says otherwise: the beat then goes on on a thread of its own, which makes the check at
+// every interval, and the owner's thread is left asleep. When the check finds a change, the
+// timer wakes: on the owner's thread the handler runs at once and the ticks go on as before.
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace tintscope {
 
@@ -22,7 +30,14 @@ class TTimer : public QObject {
  public:
   using Handler = std::function<void(QObject* sender)>;
 
+  // Whether there is a change to tick for: called on the resting thread, it may use nothing that
+  // the owner's thread uses meanwhile. An exception counts as a change.
+  using ChangeCheck = std::function<bool()>;
+
   explicit TTimer(QObject* owner);
+  ~TTimer() override;
+  TTimer(const TTimer&) = delete;
+  TTimer& operator=(const TTimer&) = delete;
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -30,10 +45,17 @@ class TTimer : public QObject {
   void SetInterval(std::uint32_t interval);
   void SetOnTimer(Handler handler);
 
-  // True while the platform timer runs.
-  bool Ticking() const { return timerId_ != 0; }
-  // Milliseconds to the next tick, or -1 while not ticking.
+  // True while the platform timer runs, or the timer rests.
+  bool Ticking() const { return timerId_ != 0 || Resting(); }
+  // Milliseconds to the next tick (while resting, to the next check), or -1 while not ticking.
   int RemainingTime() const;
+
+  // Rests until changed() returns true; only a ticking timer rests. Assigning Enabled, Interval
+  // or the handler a new value ends the rest without a tick, as do EndRest and the timer's end:
+  // each returns once the check has stopped.
+  void Rest(ChangeCheck changed);
+  void EndRest();
+  bool Resting() const { return rest_ != nullptr; }
 
   // The longest interval the platform takes; longer ones run at this.
   static constexpr std::uint32_t PlatformMaximum = 0x7FFFFFFF;
@@ -46,12 +68,19 @@ class TTimer : public QObject {
 
  private:
   void UpdateTimer();
+  // Stops the resting thread, if any, and waits for it.
+  void StopRest();
+  // On the owner's thread, when rest number `rest` found a change.
+  void Woken(std::uint64_t rest);
 
   bool enabled_ = true;
   std::uint32_t interval_ = 1000;
   Handler onTimer_;
   int timerId_ = 0;
   bool refuseStarts_ = false;
+  std::unique_ptr<std::jthread> rest_;
+  std::uint64_t rests_ = 0;  // rests begun: a wake from one that has ended is ignored
+  std::chrono::steady_clock::time_point restBegan_;
 };
 
 }  // namespace tintscope

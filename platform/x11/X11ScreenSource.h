@@ -38,6 +38,8 @@ class X11ScreenSource final : public ScreenSource {
   void ReleaseDesktopContext(DesktopContext context) override;
   // Ready while connected; a connection that failed or broke is lost for good.
   SourceReadiness Readiness() const override;
+  // Its reads go through a connection of its own and touch nothing of the toolkit's.
+  bool ReadsFromAnyThread() const override { return true; }
 
   // True while the connection to the X server is usable.
   bool Connected() const;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,16 @@ constexpr Rgb Black{0, 0, 0};
 // _MOTIF_WM_HINTS: which of the functions and decorations words are set, and their maximise bits.
 constexpr std::uint32_t MotifFunctions = 1, MotifDecorations = 2;
 constexpr std::uint32_t MotifFunctionMaximize = 16, MotifDecorationMaximize = 64;
+
+// How often a process's main thread has been switched off its core so far, woken or not.
+long MainThreadSwitches(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+  long switches = 0;
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
+      switches += std::stol(line.substr(line.find(':') + 1));
+  return switches;
+}
 
 std::string Show(const std::optional<Rgb>& colour) {
   if (!colour) return "no single colour";
@@ -356,6 +367,26 @@ TEST_F(ProgramTest, SetRefreshStillOpensWhenIntervalZeroStoppedTheTicks) {
   // Stopped by interval: the caption still reads Pause, so S is Set refresh, not Start.
   setRefresh({"1", "0"});
   EXPECT_TRUE(Eventually([&] { return SwatchShows(Colour(PatchB)); })) << "the swatch shows " << Show(Swatch());
+}
+
+// While nothing under the pointer changes, the window's thread sleeps; what changes is still
+// shown: a new colour under the resting pointer, and the pointer moving on.
+TEST_F(ProgramTest, ARestingPointerLeavesTheWindowAsleepYetEveryChangeIsShown) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Eventually([&] { return SwatchShows(Colour(PatchA)); }));
+  std::this_thread::sleep_for(Steady);
+  const long before = MainThreadSwitches(program_->Pid());
+  std::this_thread::sleep_for(1s);
+  // Ticking, it wakes at least once a tick: 100 times in that second.
+  EXPECT_LT(MainThreadSwitches(program_->Pid()) - before, 10) << "the window's thread woke while nothing changed";
+
+  const Patch& a = Patches[PatchA];
+  const Rgb changed{90, 20, 120};
+  screen_->Fill(a.x, a.y, PatchSize, PatchSize, changed.red, changed.green, changed.blue);
+  EXPECT_TRUE(Eventually([&] { return SwatchShows(changed); })) << "the swatch shows " << Show(Swatch());
+  std::this_thread::sleep_for(Steady);
+  PointAt(PatchD);
+  EXPECT_TRUE(Eventually([&] { return SwatchShows(Colour(PatchD)); })) << "the swatch shows " << Show(Swatch());
 }
 
 TEST_F(ProgramTest, AboutShowsInformationWhileTheReadoutGoesOn) {
