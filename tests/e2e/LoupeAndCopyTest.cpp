@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Eventually.h"
@@ -305,6 +306,21 @@ TEST_F(LoupeAndCopyTest, LoupeMagnifiesTheSquareAroundThePointerBesideTheWindow)
         ASSERT_EQ(CellColour(pixels, column, row), CornerColour) << "cell " << column << "," << row;
       }
     }
+}
+
+// Opened while the readout rests, the pointer and the pixel under it still for a while: the loupe
+// shows more than that pixel, and follows a change beside it.
+TEST_F(LoupeAndCopyTest, ALoupeOpenedWhileThePointerRestsFollowsAChangeBesideIt) {
+  ASSERT_TRUE(StartFocused());
+  std::this_thread::sleep_for(Steady);
+  const std::optional<TopWindow> loupe = OpenLoupe();
+  ASSERT_TRUE(loupe) << "no loupe window";
+  ASSERT_TRUE(Eventually([&] { return LoupeShowsThePattern(*loupe); })) << "the loupe does not show the pattern";
+
+  const Rgb changed{250, 250, 0};
+  screen_->Fill(PatternX + 6, PatternY + 7, 1, 1, changed.red, changed.green, changed.blue);
+  EXPECT_TRUE(Eventually([&] { return CellColour(LoupePixels(*loupe), 6, 7) == changed; }))
+      << "the loupe did not follow a change beside the pointer";
 }
 
 // Opened by --loupe at start, rather than through the menu.
