@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -104,6 +105,10 @@ class RestCheck {
   std::thread::id owner_ = std::this_thread::get_id();
 };
 
+void PrintTo(RestCheck::Answer answer, std::ostream* out) {
+  *out << (answer == RestCheck::Answer::Changed ? "Changed" : "CheckFailed");
+}
+
 class TTimerRestTest : public TTimerTest, public testing::WithParamInterface<RestCheck::Answer> {};
 
 TEST_P(TTimerRestTest, ChecksOffItsThreadWithoutTickingUntilAChangeThenTicksAtOnceAndOn) {
@@ -132,7 +137,7 @@ TEST_P(TTimerRestTest, ChecksOffItsThreadWithoutTickingUntilAChangeThenTicksAtOn
 INSTANTIATE_TEST_SUITE_P(AChangeOrAFailedCheck, TTimerRestTest,
                          testing::Values(RestCheck::Answer::Changed, RestCheck::Answer::Fails),
                          [](const testing::TestParamInfo<RestCheck::Answer>& info) {
-                           return info.param == RestCheck::Answer::Changed ? "Changed" : "CheckFailed";
+                           return testing::PrintToString(info.param);
                          });
 
 // Each of these ends a rest at once and without a tick: the check is not called again.
