@@ -50,9 +50,9 @@ class TTimer : public QObject {
   // Milliseconds to the next tick (while resting, to the next check), or -1 while not ticking.
   int RemainingTime() const;
 
-  // Rests until changed() returns true; only a ticking timer rests. Assigning Enabled, Interval
-  // or the handler a new value ends the rest without a tick, as do EndRest and the timer's end:
-  // each returns once the check has stopped.
+  // Rests until changed() returns true; only a ticking timer rests, and a new rest replaces the
+  // one under way. Assigning Enabled, Interval or the handler a new value ends the rest without
+  // a tick, as do EndRest and the timer's end: each returns once the check has stopped.
   void Rest(ChangeCheck changed);
   void EndRest();
   bool Resting() const { return rest_ != nullptr; }

@@ -376,6 +376,7 @@ TEST_F(ProgramTest, ARestingPointerLeavesTheWindowAsleepYetEveryChangeIsShown) {
   ASSERT_TRUE(Eventually([&] { return SwatchShows(Colour(PatchA)); }));
   std::this_thread::sleep_for(Steady);
   const long before = MainThreadSwitches(program_->Pid());
+  ASSERT_GT(before, 0) << "no thread counts to read";
   std::this_thread::sleep_for(1s);
   // Ticking, it wakes at least once a tick: 100 times in that second.
   EXPECT_LT(MainThreadSwitches(program_->Pid()) - before, 10) << "the window's thread woke while nothing changed";
