@@ -3,12 +3,12 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QPixmap>
 
 #include <cstdio>
 #include <string>
 
+#include "ApplicationIcon.h"
 #include "CommandLine.h"
 #include "LineReadout.h"
 #include "MainU.h"
@@ -43,11 +43,7 @@ int RunWindow(int& argc, char* argv[], const tintscope::CommandLine& commandLine
   // Names the desktop entry (and so the icon) that desktops should show for this program's
   // windows; Wayland compositors take it as the application id.
   QGuiApplication::setDesktopFileName(QStringLiteral(TINTSCOPE_APP_ID));
-  // Read as the PNG it is: left to guess, Qt's image reader loads every image format plugin
-  // to ask each whether it knows the file.
-  QImageReader icon(QStringLiteral(":/tintscope.png"), "png");
-  icon.setAutoDetectImageFormat(false);
-  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(tintscope::ApplicationIcon())));
 
   const auto screen = tintscope::CreatePlatformScreenSource();
   tintscope::TForm1 form(*screen);
