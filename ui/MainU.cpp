@@ -162,7 +162,6 @@ void TForm1::FormCreate(QObject*) {
 void TForm1::Timer1Timer(QObject*) {
   // The loupe's pixels come in the same tick, through the same context; with the loupe closed
   // the tick reads nothing more. What the tick changes is painted as it ends, in one pass.
-  Timer1->EndRest();  // the screen is read here: not on another thread at the same time
   const RepaintBatch repaints;
   const bool loupeOpen = loupe_ && loupe_->isVisible();
   const std::optional<ScreenSample> previous = std::exchange(lastSample_, std::nullopt);
@@ -173,8 +172,8 @@ void TForm1::Timer1Timer(QObject*) {
 
   // A tick that reads what the window already shows writes nothing. Once the pointer has rested
   // on the same colour for a while, the timer rests too: its checks read the screen off this
-  // thread, which sleeps until one finds something else to show. The loupe shows more than the
-  // one pixel, so it keeps the ticks going.
+  // thread, which sleeps until one finds something else to show (no tick runs meanwhile, so the
+  // two never read at once). The loupe shows more than the one pixel, so it keeps the ticks going.
   sameTicks_ = sample == previous ? sameTicks_ + 1 : 0;
   if (sameTicks_ >= SameTicksBeforeRest && !loupeOpen && screen_.ReadsFromAnyThread())
     Timer1->Rest([&screen = screen_, sample] { return ReadScreenPixel(screen) != sample; });

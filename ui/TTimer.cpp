@@ -15,8 +15,6 @@ namespace tintscope {
 
 TTimer::TTimer(QObject* owner) : QObject(owner) {}
 
-TTimer::~TTimer() { StopRest(); }
-
 void TTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
@@ -34,23 +32,29 @@ void TTimer::SetOnTimer(Handler handler) {
   UpdateTimer();
 }
 
-void TTimer::UpdateTimer() {
-  StopRest();
+std::chrono::milliseconds TTimer::PlatformInterval() const {
+  return std::chrono::milliseconds(std::min(interval_, PlatformMaximum));
+}
+
+void TTimer::Stop() {
+  rest_ = {};  // a resting thread is asked to stop, and waited for
   if (timerId_ != 0) {
     killTimer(timerId_);
     timerId_ = 0;
   }
+}
+
+void TTimer::UpdateTimer() {
+  Stop();
   if (!enabled_ || interval_ == 0 || !onTimer_) return;
-  const int milliseconds = static_cast<int>(std::min(interval_, PlatformMaximum));
-  timerId_ = refuseStarts_ ? 0 : startTimer(milliseconds, Qt::PreciseTimer);
+  timerId_ = refuseStarts_ ? 0 : startTimer(PlatformInterval(), Qt::PreciseTimer);
   if (timerId_ == 0) throw ETimerError("Not enough timers available");
 }
 
 int TTimer::RemainingTime() const {
   if (Resting()) {
-    const auto interval = std::chrono::milliseconds(std::min(interval_, PlatformMaximum));
     const auto rested = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - restBegan_);
-    return static_cast<int>((interval - rested % interval).count());
+    return static_cast<int>((PlatformInterval() - rested % PlatformInterval()).count());
   }
   if (timerId_ == 0) return -1;
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
@@ -59,14 +63,11 @@ int TTimer::RemainingTime() const {
 
 void TTimer::Rest(ChangeCheck changed) {
   if (!Ticking() || !changed) return;
-  StopRest();  // a rest begun anew replaces the one before
-  if (timerId_ != 0) killTimer(timerId_);
-  timerId_ = 0;
+  Stop();  // a rest begun anew replaces the one before
   const std::uint64_t rest = ++rests_;
-  const auto interval = std::chrono::milliseconds(std::min(interval_, PlatformMaximum));
   restBegan_ = std::chrono::steady_clock::now();
-  rest_ = std::make_unique<std::jthread>([this, rest, interval, began = restBegan_,
-                                          changed = std::move(changed)](std::stop_token stop) {
+  rest_ = std::jthread([this, rest, interval = PlatformInterval(), began = restBegan_,
+                        changed = std::move(changed)](std::stop_token stop) {
     // The beat of the platform timer: a check one interval after another, a late one starting
     // the beat again from when it was made rather than catching up.
     std::mutex mutex;
@@ -94,11 +95,6 @@ void TTimer::Rest(ChangeCheck changed) {
 
 void TTimer::EndRest() {
   if (Resting()) UpdateTimer();
-}
-
-void TTimer::StopRest() {
-  // jthread's end asks the thread to stop and waits for it.
-  rest_.reset();
 }
 
 void TTimer::Woken(std::uint64_t rest) {

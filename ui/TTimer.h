@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -35,9 +34,6 @@ class TTimer : public QObject {
   using ChangeCheck = std::function<bool()>;
 
   explicit TTimer(QObject* owner);
-  ~TTimer() override;
-  TTimer(const TTimer&) = delete;
-  TTimer& operator=(const TTimer&) = delete;
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -55,7 +51,7 @@ class TTimer : public QObject {
   // a tick, as do EndRest and the timer's end: each returns once the check has stopped.
   void Rest(ChangeCheck changed);
   void EndRest();
-  bool Resting() const { return rest_ != nullptr; }
+  bool Resting() const { return rest_.joinable(); }
 
   // The longest interval the platform takes; longer ones run at this.
   static constexpr std::uint32_t PlatformMaximum = 0x7FFFFFFF;
@@ -67,9 +63,11 @@ class TTimer : public QObject {
   void timerEvent(QTimerEvent* event) override;
 
  private:
+  // Interval, at most what the platform takes.
+  std::chrono::milliseconds PlatformInterval() const;
+  // Stops the platform timer, and the resting thread if any (waiting for it).
+  void Stop();
   void UpdateTimer();
-  // Stops the resting thread, if any, and waits for it.
-  void StopRest();
   // On the owner's thread, when rest number `rest` found a change.
   void Woken(std::uint64_t rest);
 
@@ -78,9 +76,10 @@ class TTimer : public QObject {
   Handler onTimer_;
   int timerId_ = 0;
   bool refuseStarts_ = false;
-  std::unique_ptr<std::jthread> rest_;
   std::uint64_t rests_ = 0;  // rests begun: a wake from one that has ended is ignored
   std::chrono::steady_clock::time_point restBegan_;
+  // Last, so that it goes first: the resting thread stops before the rest of the timer goes.
+  std::jthread rest_;
 };
 
 }  // namespace tintscope
