@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "XcbPtr.h"
+
 namespace tintscope {
 
 namespace {
@@ -18,12 +20,10 @@ constexpr TColor Unreadable = -1;
 constexpr std::int64_t MinReach = 4;
 constexpr std::int64_t MaxReach = 24;
 
-// Releases an xcb reply or error, which xcb allocates with malloc.
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using XcbPtr = std::unique_ptr<T, FreeDeleter>;
+// Memory shared with the server: room for the largest image sent with the pointer query, at
+// up to 4 bytes a pixel, rows padded to 8 bytes.
+constexpr std::size_t SharedBytes = 16 * 1024;
+static_assert(((2 * MaxReach + 1) * 4 + 7) / 8 * 8 * (2 * MaxReach + 1) <= SharedBytes);
 
 bool FitsRequest(std::int32_t coordinate) {
   return coordinate >= std::numeric_limits<std::int16_t>::min() && coordinate <= std::numeric_limits<std::int16_t>::max();
@@ -83,8 +83,12 @@ bool X11ScreenSource::GetCursorPos(TPoint& position) {
   // used only if the pointer is found there. The server takes the image after it has read the
   // pointer, so it is the screen as it is now, never an older one.
   if (const Screen* screen = ReadableScreenOf(pointerRoot_))
-    if (const auto place = ExpectedPlace(*screen))
+    if (const auto place = ExpectedPlace(*screen)) {
+      // From here on the pointer is read again and again, and memory shared with the server
+      // pays. Not sooner: the first read comes before the window shows, and need not wait.
+      if (!std::exchange(sharingTried_, true)) shared_ = X11SharedImage::Attach(connection_, SharedBytes);
       if (const auto image = RequestImage(*screen, *place)) pending_ = PendingPixel{pointerRoot_, *place, *image};
+    }
 
   xcb_generic_error_t* error = nullptr;
   XcbPtr<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(connection_, pointer, &error));
@@ -142,29 +146,38 @@ const X11ScreenSource::Screen* X11ScreenSource::ReadableScreenOf(DesktopContext 
   return found == screens_.end() || !found->Format || !Connected() ? nullptr : &*found;
 }
 
-std::optional<xcb_get_image_cookie_t> X11ScreenSource::RequestImage(const Screen& screen, Area area) {
+std::optional<X11ScreenSource::ImageRequest> X11ScreenSource::RequestImage(const Screen& screen, Area area) {
   if (!FitsRequest(area.X) || !FitsRequest(area.Y)) return std::nullopt;
-  return xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen.Root, static_cast<std::int16_t>(area.X),
-                       static_cast<std::int16_t>(area.Y), static_cast<std::uint16_t>(area.Width),
-                       static_cast<std::uint16_t>(area.Height), ~0u);
+  const auto x = static_cast<std::int16_t>(area.X), y = static_cast<std::int16_t>(area.Y);
+  const auto width = static_cast<std::uint16_t>(area.Width), height = static_cast<std::uint16_t>(area.Height);
+  if (shared_)
+    if (const auto image = shared_->Request(screen.Root, x, y, width, height)) return *image;
+  return xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen.Root, x, y, width, height, ~0u);
 }
 
-bool X11ScreenSource::ReceiveImage(const Screen& screen, xcb_get_image_cookie_t image, Area asked, Area wanted,
+bool X11ScreenSource::ReceiveImage(const Screen& screen, ImageRequest request, Area asked, Area wanted,
                                    std::span<TColor> pixels, std::size_t stride) {
-  xcb_generic_error_t* error = nullptr;
-  XcbPtr<xcb_get_image_reply_t> reply(xcb_get_image_reply(connection_, image, &error));
-  XcbPtr<xcb_generic_error_t> errorGuard(error);
-  if (!reply) return false;
+  XcbPtr<xcb_get_image_reply_t> reply;
+  std::span<const std::uint8_t> image;
+  if (const auto* plain = std::get_if<xcb_get_image_cookie_t>(&request)) {
+    xcb_generic_error_t* error = nullptr;
+    reply.reset(xcb_get_image_reply(connection_, *plain, &error));
+    std::free(error);
+    if (!reply) return false;
+    image = {xcb_get_image_data(reply.get()), static_cast<std::size_t>(xcb_get_image_data_length(reply.get()))};
+  } else {
+    image = shared_->Receive(std::get<xcb_shm_get_image_cookie_t>(request));
+    if (image.empty()) return false;
+    ++imagesShared_;
+  }
 
-  // Rows are padded to the server's scanline unit; the reply holds exactly the rows asked for.
+  // Rows are padded to the server's scanline unit; the image holds exactly the rows asked for.
   const PixelFormat& layout = screen.Format->Layout();
   const std::size_t columns = static_cast<std::size_t>(wanted.Width), rows = static_cast<std::size_t>(wanted.Height);
   const std::size_t bytes = layout.BitsPerPixel / 8;
-  const std::size_t rowBytes =
-      static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) / static_cast<std::size_t>(asked.Height);
+  const std::size_t rowBytes = image.size() / static_cast<std::size_t>(asked.Height);
   if (rowBytes < bytes * static_cast<std::size_t>(asked.Width)) return false;
-  const std::uint8_t* data = xcb_get_image_data(reply.get()) +
-                             static_cast<std::size_t>(wanted.Y - asked.Y) * rowBytes +
+  const std::uint8_t* data = image.data() + static_cast<std::size_t>(wanted.Y - asked.Y) * rowBytes +
                              static_cast<std::size_t>(wanted.X - asked.X) * bytes;
   std::vector<std::uint32_t> values(columns * rows);
   for (std::size_t row = 0; row < rows; ++row)
@@ -187,7 +200,7 @@ bool X11ScreenSource::ReadImage(const Screen& screen, Area area, std::span<TColo
 }
 
 void X11ScreenSource::DropPendingPixel() {
-  if (pending_) xcb_discard_reply(connection_, pending_->Image.sequence);
+  if (pending_) std::visit([&](auto image) { xcb_discard_reply(connection_, image.sequence); }, pending_->Image);
   pending_.reset();
 }
 

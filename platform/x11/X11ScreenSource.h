@@ -3,17 +3,21 @@
 // the pixel, one image of the part on the screen for a rectangle. The pixel is asked for
 // together with the pointer where the pointer is likely to be: while it rests, the pixel it
 // rests on; while it moves, a small image around where its last step would take it. When the
-// pointer is found there, a read costs one round trip instead of two.
+// pointer is found there, a read costs one round trip instead of two. On a local server the
+// images come through shared memory, so that each answer is one short write to the socket.
 // It keeps its own connection so it works with or without a toolkit.
 // A server with several screens (each its own root window, not one desktop joined by
 // Xinerama) is read on the screen the pointer is on, with that screen's own visual.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "ScreenSource.h"
 #include "X11ScreenFormat.h"
+#include "X11SharedImage.h"
 
 namespace tintscope {
 
@@ -46,6 +50,8 @@ class X11ScreenSource final : public ScreenSource {
   // How many reads of a pixel the image asked for with the pointer has answered: how often the
   // guess of where the pointer would be was right.
   std::uint64_t ReadsAnsweredWithPointer() const { return answeredWithPointer_; }
+  // How many images have come through memory shared with the server.
+  std::uint64_t ImagesThroughSharedMemory() const { return imagesShared_; }
 
  private:
   struct Screen {
@@ -63,12 +69,14 @@ class X11ScreenSource final : public ScreenSource {
     std::int32_t X = 0, Y = 0, Width = 0, Height = 0;
     bool Contains(TPoint p) const { return p.X >= X && p.X - X < Width && p.Y >= Y && p.Y - Y < Height; }
   };
+  // An image asked for, through the socket or through shared memory.
+  using ImageRequest = std::variant<xcb_get_image_cookie_t, xcb_shm_get_image_cookie_t>;
   // An image sent with the pointer query, before its reply came, where the pointer was
   // expected to be.
   struct PendingPixel {
     std::uint32_t Root = 0;
     Area Place;
-    xcb_get_image_cookie_t Image{};
+    ImageRequest Image;
   };
 
   // The part of the rectangle from (left, top) to before (right, bottom) that lies on a root
@@ -78,12 +86,13 @@ class X11ScreenSource final : public ScreenSource {
   // Where the pointer is likely to be at the next read, on screen: nothing when there is no
   // telling (the first read, or the pointer just came onto this screen).
   std::optional<Area> ExpectedPlace(const Screen& screen) const;
-  // Sends a get_image of the area of screen's root; nothing when the place cannot be asked for.
-  std::optional<xcb_get_image_cookie_t> RequestImage(const Screen& screen, Area area);
+  // Asks for the image of the area of screen's root, through shared memory when there is
+  // some and the image fits; nothing when the place cannot be asked for.
+  std::optional<ImageRequest> RequestImage(const Screen& screen, Area area);
   // The answer to that request; the part `wanted` of it converted with the screen's format
   // into pixels, whose rows lie stride apart. False (nothing written) when the server gives no
   // image or no colours.
-  bool ReceiveImage(const Screen& screen, xcb_get_image_cookie_t image, Area asked, Area wanted,
+  bool ReceiveImage(const Screen& screen, ImageRequest image, Area asked, Area wanted,
                     std::span<TColor> pixels, std::size_t stride);
   // Both, one after the other, for the same area.
   bool ReadImage(const Screen& screen, Area area, std::span<TColor> pixels, std::size_t stride);
@@ -100,7 +109,10 @@ class X11ScreenSource final : public ScreenSource {
   std::optional<TPoint> lastPosition_;  // where the pointer was last seen, on pointerRoot_
   std::optional<TPoint> lastStep_;      // how far it went since the read before, on that same root
   std::optional<PendingPixel> pending_;
+  std::unique_ptr<X11SharedImage> shared_;  // null without shared memory
+  bool sharingTried_ = false;               // attached at the first image sent with the pointer
   std::uint64_t answeredWithPointer_ = 0;
+  std::uint64_t imagesShared_ = 0;
 };
 
 }  // namespace tintscope

@@ -180,10 +180,14 @@ TEST_P(X11ScreenSourceTest, AMovingPointerReadsThePixelItIsOnFromTheImageSentWit
       screen_->Fill(step.moveTo.X, step.moveTo.Y, 1, 1, 255, 255, 255);
     }
     const std::uint64_t answeredBefore = source_->ReadsAnsweredWithPointer();
+    const std::uint64_t sharedBefore = source_->ImagesThroughSharedMemory();
     const ScreenSample sample = ReadAt(step.moveTo.X, step.moveTo.Y);
     EXPECT_EQ(sample.Position, step.moveTo) << "step " << i;
     EXPECT_EQ(sample.Color, (*expected)[0] | ((*expected)[1] << 8) | ((*expected)[2] << 16)) << "step " << i;
     EXPECT_EQ(source_->ReadsAnsweredWithPointer() - answeredBefore, step.answeredWithPointer ? 1u : 0u) << "step " << i;
+    // A local server: from the first image sent with the pointer on, the one image each read
+    // takes comes through shared memory, whether the guess held or not.
+    EXPECT_EQ(source_->ImagesThroughSharedMemory() - sharedBefore, i >= 2 ? 1u : 0u) << "step " << i;
   }
   EXPECT_TRUE(source_->Connected());
 }
@@ -331,6 +335,52 @@ TEST(X11TwoScreensTest, ReadsTheScreenThePointerIsOn) {
   EXPECT_EQ(source.GetPixel(context, 200, 150), -1) << "outside screen 1";
   source.ReleaseDesktopContext(context);
 }
+
+// Images come through memory shared with the server only where the server can take it: a
+// server on this machine, reached through its local socket. Over TCP the memory cannot be
+// handed over and the server refuses it, and a server without MIT-SHM has none to offer: there
+// the images come through the socket, read the same, and the connection stays usable.
+struct Connection {
+  const char* name;
+  std::vector<std::string> serverOptions;
+  const char* host;  // before the display's ":N"
+  bool shared;
+};
+
+class X11ConnectionTest : public testing::TestWithParam<Connection> {};
+
+TEST_P(X11ConnectionTest, ReadsTheSameThroughSharedMemoryOrTheSocket) {
+  XvfbServer server({"320x200x24"}, std::nullopt, GetParam().serverOptions);
+  XScreen screen(server.DisplayName());
+  X11ScreenSource source((GetParam().host + server.DisplayName()).c_str());
+  ASSERT_TRUE(source.Connected());
+  // Every pixel of the patch its own colour, so that one taken from the wrong row or column shows.
+  const auto colourAt = [](int x, int y) { return TColor{(x - 100) * 8 | (y - 40) * 8 << 8 | 0x80 << 16}; };
+  for (int y = 40; y < 72; ++y)
+    for (int x = 100; x < 132; ++x) screen.Fill(x, y, 1, 1, static_cast<std::uint8_t>((x - 100) * 8),
+                                                 static_cast<std::uint8_t>((y - 40) * 8), 0x80);
+
+  // A pointer moving in steps (images around it), then resting (the one pixel), then the square.
+  const TPoint walk[] = {{101, 41}, {104, 43}, {107, 45}, {110, 47}, {113, 49}, {113, 49}, {113, 49}};
+  for (const TPoint at : walk) {
+    screen.MovePointer(at.X, at.Y);
+    const ScreenSample sample = ReadScreenPixel(source);
+    EXPECT_EQ(sample.Position, at);
+    EXPECT_EQ(sample.Color, colourAt(at.X, at.Y)) << "at " << at.X << "," << at.Y;
+  }
+  ScreenRegion region;
+  EXPECT_EQ(ReadScreenPixel(source, &region).Color, colourAt(113, 49));
+  EXPECT_EQ(region.Pixels.at(0), colourAt(106, 42));
+  EXPECT_EQ(region.Pixels.at(14 * ScreenRegion::Side + 14), colourAt(120, 56));
+  EXPECT_TRUE(source.Connected());
+  EXPECT_EQ(source.ImagesThroughSharedMemory() > 0, GetParam().shared) << source.ImagesThroughSharedMemory();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, X11ConnectionTest,
+                         testing::Values(Connection{"LocalSocket", {}, "", true},
+                                         Connection{"Tcp", {"-listen", "tcp"}, "localhost", false},
+                                         Connection{"ServerWithoutSharedMemory", {"-extension", "MIT-SHM"}, "", false}),
+                         [](const testing::TestParamInfo<Connection>& info) { return std::string(info.param.name); });
 
 TEST(X11ScreenSourceNoServerTest, NoConnectionMeansNoContext) {
   X11ScreenSource source(":65000");  // no server there
