@@ -3,11 +3,17 @@
 #include <QAbstractEventDispatcher>
 #include <QMetaObject>
 #include <QTimerEvent>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
+
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 #include "ErrorHook.h"
 
@@ -68,6 +74,13 @@ void TTimer::Rest(ChangeCheck changed) {
   restBegan_ = std::chrono::steady_clock::now();
   rest_ = std::jthread([this, rest, interval = PlatformInterval(), began = restBegan_,
                         changed = std::move(changed)](std::stop_token stop) {
+#ifdef Q_OS_LINUX
+    // A background check: its wake-ups do not push aside what runs on the core. The X server
+    // answering it then writes its replies in one go, and the thread wakes once for them all
+    // rather than once for each. Its share of the core stays as it was.
+    const sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+#endif
     // The beat of the platform timer: a check one interval after another, a late one starting
     // the beat again from when it was made rather than catching up.
     std::mutex mutex;

@@ -13,6 +13,10 @@
 #include <string>
 #include <thread>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
 #include "TTimer.h"
 
 namespace tintscope {
@@ -84,10 +88,14 @@ class RestCheck {
   std::atomic<Answer> Next{Answer::Same};
   std::atomic<int> Calls{0};
   std::atomic<bool> CalledOnOwnersThread{false};
+  std::atomic<int> Policy{-1};  // the scheduling policy of the thread that checked last (Linux)
 
   TTimer::ChangeCheck Function() {
     return [this] {
       if (std::this_thread::get_id() == owner_) CalledOnOwnersThread = true;
+#ifdef Q_OS_LINUX
+      Policy = sched_getscheduler(0);
+#endif
       const Answer answer = Next;
       ++Calls;
       if (answer == Answer::Fails) throw std::runtime_error("no screen");
@@ -125,6 +133,9 @@ TEST_P(TTimerRestTest, ChecksOffItsThreadWithoutTickingUntilAChangeThenTicksAtOn
   ASSERT_TRUE(QTest::qWaitFor([&] { return check.Calls >= 5; }, 2000));
   EXPECT_EQ(ticks, before) << "ticked while nothing changed";
   EXPECT_FALSE(check.CalledOnOwnersThread);
+#ifdef Q_OS_LINUX
+  EXPECT_EQ(check.Policy, SCHED_BATCH) << "the resting thread pushes aside what runs on the core";
+#endif
 
   check.Next = GetParam();
   ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > before; }, 2000));
