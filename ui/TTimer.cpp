@@ -75,9 +75,10 @@ void TTimer::Rest(ChangeCheck changed) {
   rest_ = std::jthread([this, rest, interval = PlatformInterval(), began = restBegan_,
                         changed = std::move(changed)](std::stop_token stop) {
 #ifdef Q_OS_LINUX
-    // A background check: its wake-ups do not push aside what runs on the core. The X server
-    // answering it then writes its replies in one go, and the thread wakes once for them all
-    // rather than once for each. Its share of the core stays as it was.
+    // A background check: its wake-ups do not push aside what runs on the core. Where the X
+    // server shares that core, the server then finishes its replies before the thread runs,
+    // and the thread wakes once for them all rather than once for each. Its share of the core
+    // stays as it was.
     const sched_param batch{};
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
 #endif
