@@ -92,7 +92,7 @@ class X11ScreenSource final : public ScreenSource {
   // The answer to that request; the part `wanted` of it converted with the screen's format
   // into pixels, whose rows lie stride apart. False (nothing written) when the server gives no
   // image or no colours.
-  bool ReceiveImage(const Screen& screen, ImageRequest image, Area asked, Area wanted,
+  bool ReceiveImage(const Screen& screen, ImageRequest request, Area asked, Area wanted,
                     std::span<TColor> pixels, std::size_t stride);
   // Both, one after the other, for the same area.
   bool ReadImage(const Screen& screen, Area area, std::span<TColor> pixels, std::size_t stride);
