@@ -1,7 +1,8 @@
 #include "X11ScreenFormat.h"
 
 #include <cstdlib>
-#include <memory>
+
+#include "XcbPtr.h"
 
 namespace tintscope {
 
@@ -43,11 +44,9 @@ bool X11ScreenFormat::ToColors(xcb_connection_t* connection, std::span<const std
     return true;
   }
   xcb_generic_error_t* error = nullptr;
-  std::unique_ptr<xcb_query_colors_reply_t, decltype(&std::free)> reply(
-      xcb_query_colors_reply(connection,
-                             xcb_query_colors(connection, *colormap_, static_cast<std::uint32_t>(pixels.size()), pixels.data()),
-                             &error),
-      &std::free);
+  const XcbPtr<xcb_query_colors_reply_t> reply(xcb_query_colors_reply(
+      connection, xcb_query_colors(connection, *colormap_, static_cast<std::uint32_t>(pixels.size()), pixels.data()),
+      &error));
   std::free(error);
   if (!reply || static_cast<std::size_t>(xcb_query_colors_colors_length(reply.get())) != pixels.size()) return false;
   const xcb_rgb_t* rgb = xcb_query_colors_colors(reply.get());
