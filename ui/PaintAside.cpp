@@ -65,6 +65,17 @@ QRect PaintAside::ToCopy(const QRect& area) const {
 }
 
 QPainter& PaintAside::Copy(const QImage& image, const std::vector<QRect>& areas) {
+  QPainter& painter = Prepare(image, areas);
+  for (std::size_t area = 0; area < areas_.size(); ++area) Take(image, area);
+  return painter;
+}
+
+void PaintAside::Take(const QImage& image, std::size_t area) {
+  const QRect& in = areas_[area];
+  CopyPixels(image, QRect(in.topLeft() * ratio_, in.size() * ratio_), copy_, ToCopy(in).topLeft());
+}
+
+QPainter& PaintAside::Prepare(const QImage& image, const std::vector<QRect>& areas) {
   ratio_ = static_cast<int>(image.devicePixelRatio());
   const QRect window(QPoint(), image.size() / ratio_);
   areas_.clear();
@@ -84,9 +95,6 @@ QPainter& PaintAside::Copy(const QImage& image, const std::vector<QRect>& areas)
     copy_.setDevicePixelRatio(ratio_);
   }
   if (!painter_.isActive()) painter_.begin(&copy_);
-
-  for (const QRect& area : areas_)
-    CopyPixels(image, QRect(area.topLeft() * ratio_, area.size() * ratio_), copy_, ToCopy(area).topLeft());
   painter_.resetTransform();
   return painter_;
 }

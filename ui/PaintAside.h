@@ -27,7 +27,14 @@ class PaintAside {
   // paint to paint (opening one took a twentieth of a moving tick's time) and keeps what it was
   // last set to paint with, but for its transform, which is the identity.
   QPainter& Copy(const QImage& image, const std::vector<QRect>& areas);
+  // The same in two steps: the copy made ready for the areas, none of their pixels copied, and
+  // then the pixels of each area that a paint may not cover whole. An area that a widget puts
+  // whole into Pixels() itself needs none.
+  QPainter& Prepare(const QImage& image, const std::vector<QRect>& areas);
+  void Take(const QImage& image, std::size_t area);
   QPoint Offset() const { return offset_; }
+  // The copy the painter is open on, for a widget that puts its pixels there itself.
+  QImage& Pixels() { return copy_; }
   // What the paint changed in the areas, in the window's coordinates: for each area the box
   // around its pixels that now differ from image's.
   QRegion Changed(const QImage& image) const;

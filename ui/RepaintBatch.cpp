@@ -111,10 +111,17 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
     }
   }
   if (direct.empty()) return others;
-  const auto paint = [&](QPainter& painter, QPoint offset) {
+  // Onto painter, and where painted aside, straight into the copy's pixels for the widgets that
+  // can; the others' areas are copied aside first.
+  const auto paint = [&](QPainter& painter, QPoint offset, PaintAside* aside, const QImage* image) {
     for (std::size_t i = 0; i < direct.size(); ++i) {
       // (Each paints with its own pen and font, and leaves no clip: no state to save.)
       const QPoint at = areas[i].topLeft() + offset;
+      if (aside) {
+        QImage& pixels = aside->Pixels();
+        if (direct[i]->PaintInto(pixels, at * static_cast<int>(pixels.devicePixelRatio()))) continue;
+        aside->Take(*image, i);
+      }
       painter.setTransform(QTransform::fromTranslate(at.x(), at.y()));
       direct[i]->PaintOn(painter);
     }
@@ -127,8 +134,8 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
   PaintAside* aside = image && PaintAside::Handles(*image) ? &WindowAside::Of(window) : nullptr;
   QRegion region;
   if (aside) {
-    QPainter& painter = aside->Copy(*image, areas);  // (before Offset(), which it sets)
-    paint(painter, aside->Offset());
+    QPainter& painter = aside->Prepare(*image, areas);  // (before Offset(), which it sets)
+    paint(painter, aside->Offset(), aside, image);
     region = aside->Changed(*image);
     if (region.isEmpty()) return others;
   } else {
@@ -142,7 +149,7 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
     aside->PutBack(*static_cast<QImage*>(device), region);
   } else {
     QPainter painter(device);
-    paint(painter, QPoint());
+    paint(painter, QPoint(), nullptr, nullptr);
   }
   store->endPaint();
   store->flush(region, handle);

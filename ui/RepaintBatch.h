@@ -24,6 +24,7 @@
 
 #include <vector>
 
+class QImage;
 class QPaintDevice;
 class QPainter;
 
@@ -40,6 +41,14 @@ class PaintsDirectly {
   // paints with (a painter handed on from another widget may hold its pen and font) and
   // leaving the painter unclipped.
   virtual void PaintOn(QPainter& painter) = 0;
+  // Puts the whole widget straight into image's pixels, its top-left corner at device pixel at,
+  // where it can do so to exactly the pixels PaintOn paints; false, with nothing written, where
+  // it cannot.
+  virtual bool PaintInto(QImage& image, QPoint at) {
+    (void)image;
+    (void)at;
+    return false;
+  }
 };
 
 class RepaintBatch {

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "FrameStyle.h"
+#include "PaintAside.h"
 #include "RepaintBatch.h"
 
 namespace tintscope {
@@ -72,11 +73,14 @@ bool TEdit::event(QEvent* event) {
   if (event->type() != QEvent::Paint) {
     CatchUp();
     look_.reset();
+    patchesChecked_ = false;
   }
   // The glyphs Qt draws with come from the font and the screen.
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
-      event->type() == QEvent::ScreenChangeInternal)
+      event->type() == QEvent::ScreenChangeInternal) {
     textAsItself_.reset();
+    patches_.reset();
+  }
   return QLineEdit::event(event);
 }
 
@@ -141,10 +145,62 @@ void TEdit::PaintPlain(QPainter& painter, const Plain& plain) {
   if (pen.color() != look.TextColor || pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern)
     painter.setPen(look.TextColor);
   if (painter.font() != font()) painter.setFont(font());
-  const int top = contents.y() + (contents.height() - plain.Text->Height + 1) / 2;
-  const QPointF origin(contents.x() + HorizontalMargin, top - (plain.Text->Ascent - look.Ascent));
+  const QPointF origin = TextOrigin(look, *plain.Text);
   for (const QGlyphRun& run : plain.Text->Glyphs) painter.drawGlyphRun(origin, run);
   if (clipped) painter.setClipping(false);
+}
+
+QPointF TEdit::TextOrigin(const Look& look, const LaidOutText& text) const {
+  const QRect& contents = look.Contents;
+  const int top = contents.y() + (contents.height() - text.Height + 1) / 2;
+  return QPointF(contents.x() + HorizontalMargin, top - (text.Ascent - look.Ascent));
+}
+
+GlyphPatches* TEdit::PatchesFor(const QImage& image, const Look& look, bool clipped) {
+  const qreal ratio = image.devicePixelRatio();
+  if (patchesChecked_ && patches_ && patches_->Blank().format() == image.format() &&
+      patches_->Blank().devicePixelRatio() == ratio && patches_->Clipped() == clipped)
+    return &*patches_;
+  patchesChecked_ = true;
+  // The field without text, painted over two colours: the same both times where the panel
+  // covers the field whole, as the field's opaque paint promises.
+  QImage blank(size() * ratio, image.format());
+  QImage overOther(blank.size(), image.format());
+  for (QImage* painted : {&blank, &overOther}) {
+    painted->setDevicePixelRatio(ratio);
+    painted->fill(painted == &blank ? Qt::black : Qt::white);
+    QPainter painter(painted);
+    PaintPlain(painter, Plain{&look, nullptr});
+  }
+  if (blank != overOther) {
+    patches_.reset();
+    return nullptr;
+  }
+  // A new look, format or ratio that paints the same blank keeps the patches made for it.
+  if (!patches_ || patches_->Blank() != blank || patches_->Blank().format() != blank.format() ||
+      patches_->Blank().devicePixelRatio() != ratio || patches_->Clipped() != clipped ||
+      patches_->TextColor() != look.TextColor) {
+    const int whole = static_cast<int>(ratio);
+    const QRect textArea(look.Contents.topLeft() * whole, look.Contents.size() * whole);
+    // As PaintPlain draws the text.
+    const QRect clip = look.Contents;
+    patches_.emplace(std::move(blank), textArea, clipped, look.TextColor,
+                     [this, clipped, clip](QPainter& painter, QPointF origin, const QGlyphRun& run, const QColor& pen) {
+                       if (clipped) painter.setClipRect(clip);
+                       painter.setPen(pen);
+                       painter.setFont(font());
+                       painter.drawGlyphRun(origin, run);
+                     });
+  }
+  return &*patches_;
+}
+
+bool TEdit::PaintInto(QImage& image, QPoint at) {
+  const std::optional<Plain> plain = PlainCase();
+  if (!plain || !plain->Text || plain->Text->Glyphs.size() != 1 || !PaintAside::Handles(image)) return false;
+  const bool clipped = plain->Text->Height > plain->Appearance->Contents.height();
+  GlyphPatches* patches = PatchesFor(image, *plain->Appearance, clipped);
+  return patches && patches->Paint(plain->Text->Glyphs.front(), TextOrigin(*plain->Appearance, *plain->Text), image, at);
 }
 
 bool TEdit::PaintsAsItselfOn(const QPaintDevice& device) {
@@ -182,6 +238,7 @@ void TEdit::changeEvent(QEvent* event) {
     laidOut_.clear();
     composer_.reset();
     composed_.reset();
+    patches_.reset();
   }
   QLineEdit::changeEvent(event);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "GlyphPatches.h"
 #include "RepaintBatch.h"
 #include "TextComposer.h"
 
@@ -36,6 +37,9 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   // others), and only where Qt draws the text for an image as it draws it for the field.
   bool PaintsAsItselfOn(const QPaintDevice& device) override;
   void PaintOn(QPainter& painter) override;
+  // A value that PaintOn would draw as one run of glyphs over a plain text area is put together
+  // from patches of Qt's own paint (GlyphPatches).
+  bool PaintInto(QImage& image, QPoint at) override;
 
  protected:
   bool event(QEvent* event) override;
@@ -65,6 +69,11 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   };
   std::optional<Plain> PlainCase();
   void PaintPlain(QPainter& painter, const Plain& plain);
+  // Where the text's glyph runs are drawn from, in the field's points.
+  QPointF TextOrigin(const Look& look, const LaidOutText& text) const;
+  // The patches for image's format and ratio, the look as it is and a text clipped or not to
+  // the line's contents, or none where the field's panel does not cover it whole.
+  GlyphPatches* PatchesFor(const QImage& image, const Look& look, bool clipped);
   // Gives the line edit the text shown, when it lags behind.
   void CatchUp();
 
@@ -77,6 +86,8 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   QString shown_;
   std::optional<Look> look_;
   std::optional<bool> textAsItself_;  // what PaintsAsItselfOn found of the text, once seen
+  std::optional<GlyphPatches> patches_;
+  bool patchesChecked_ = false;  // against the look as it is
   bool behind_ = false;  // the line edit's text is not yet shown_
   int held_ = 0;         // times in a row Shows has found shown_ while behind_
 };

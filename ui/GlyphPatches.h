@@ -1,0 +1,119 @@
+#pragma once
+// A field's text put straight into a window's pixels from patches that Qt painted once, rather
+// than drawn by Qt's painter at every tick. Under a moving pointer every field shows a new
+// value a hundred times a second, and drawing one through QPainter (its state, the glyph
+// cache's look-ups, blending each glyph's alpha map pixel by pixel) was most of a tick's work.
+//
+// Exact by construction, where the field's text area is one plain colour:
+// - A glyph at a given fraction of a pixel and a given height is painted by Qt once, alone,
+//   over the field's own background. The patch is the box of columns its antialiasing reaches
+//   (found by painting it light on dark and dark on light), a column wider either side, and it
+//   is valid wherever on the plain background the glyph lands at that fraction.
+// - Where two neighbouring glyphs' boxes share columns, those columns are taken from Qt's
+//   paint of the two together, in the order Qt draws them.
+// - A glyph whose box meets another's other than its neighbour's, or reaches out of a text
+//   area that does not clip it, leaves the text to Qt.
+// The first paints made this way are also made by Qt and compared: a mismatch puts Qt's paint
+// in its place and leaves every text to Qt from then on.
+
+#include <QColor>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+namespace tintscope {
+
+class GlyphPatches {
+ public:
+  // Draws a glyph run as the field draws its text, the run's positions from origin, with the
+  // painter's origin at the field's top-left corner; the pen is the colour to draw with.
+  using DrawRun = std::function<void(QPainter&, QPointF origin, const QGlyphRun&, const QColor& pen)>;
+
+  // For a field that, without text, paints blank (in device pixels, at its device pixel
+  // ratio), whose text is drawn in textColor inside textArea (in device pixels): clipped to it,
+  // or where it is not, a text whose glyphs reach out of it is left to Qt.
+  GlyphPatches(QImage blank, QRect textArea, bool clipped, QColor textColor, DrawRun draw);
+
+  const QImage& Blank() const { return blank_; }
+  bool Clipped() const { return clipped_; }
+  const QColor& TextColor() const { return textColor_; }
+  // Whether a paint checked against Qt's differed from it.
+  bool Broken() const { return broken_; }
+
+  // Puts the field showing run (drawn from origin, in the field's points) into image, its
+  // top-left corner at device pixel at. False, with nothing written, when the text is left to
+  // Qt: image of another format or ratio than the blank, too small, a text area that is not
+  // plain, glyphs that cannot be patched.
+  bool Paint(const QGlyphRun& run, QPointF origin, QImage& image, QPoint at);
+
+ private:
+  // A patch's pixels: its columns from the whole device pixel its glyph (the first, for two)
+  // stands on, its rows those of the field.
+  struct Patch {
+    bool Usable = false;
+    int Left = 0;
+    int Width = 0;
+    int Top = 0;
+    int Height = 0;
+    std::vector<QRgb> Pixels;  // row by row
+  };
+  // A glyph as the run places it, in 1/64 device pixels.
+  struct Placed {
+    int Index;  // in the run
+    std::uint32_t Glyph;
+    std::int64_t X;
+    std::int64_t Y;
+    int Whole() const { return static_cast<int>(X >> 6); }  // the device column it stands on
+    int Phase() const { return static_cast<int>(X & 63); }
+  };
+
+  // The glyphs placed, or nothing when Qt could not place them on exactly those 1/64 pixels.
+  bool Place(const QGlyphRun& run, QPointF origin, std::vector<Placed>& placed) const;
+  const Patch& Single(const QGlyphRun& run, QPointF origin, const Placed& glyph);
+  // The box of the field (in device pixels) where two neighbours' patches meet.
+  const Patch* Overlap(const QGlyphRun& run, QPointF origin, const Placed& first, const Placed& second,
+                       const QRect& box);
+  // under (the blank, or a plain fill) with run's glyphs at indexes drawn over it in pen.
+  QImage Painted(const QGlyphRun& run, QPointF origin, const std::vector<int>& indexes, const QImage& under,
+                 const QColor& pen) const;
+  // A box of an image painted with glyphs as a patch, placed from the column whole.
+  Patch Cut(const QImage& painted, const QRect& box, int whole) const;
+  // Compares the field just put into image at at with Qt's paint of it; where they differ,
+  // puts Qt's there instead, and leaves every later text to Qt.
+  void CheckWithQt(const QGlyphRun& run, QPointF origin, QImage& image, QPoint at);
+
+  QImage blank_;
+  QRect textArea_;
+  bool clipped_;
+  QColor textColor_;
+  DrawRun draw_;
+  int ratio_;
+  // The first and last columns of the text area in which each row is one colour, if any.
+  std::optional<std::pair<int, int>> plainColumns_;
+  int toCheck_;           // paints still to be compared with Qt's
+  bool broken_ = false;   // a paint differed from Qt's
+  std::unordered_map<std::uint64_t, Patch> singles_;
+  std::unordered_map<std::uint64_t, Patch> overlaps_;
+  // A glyph's patch as placed, and the columns of the field it covers, Right past the last.
+  struct Covered {
+    const Patch* Cut;
+    int Left, Right;
+  };
+  // Kept from paint to paint: the glyphs placed, their patches, and the patches where
+  // neighbours meet with the columns they start at.
+  std::vector<Placed> placed_;
+  std::vector<Covered> covered_;
+  std::vector<std::pair<const Patch*, int>> meeting_;
+};
+
+}  // namespace tintscope
