@@ -25,7 +25,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,15 +56,16 @@ class GlyphPatches {
   bool Paint(const QGlyphRun& run, QPointF origin, QImage& image, QPoint at);
 
  private:
-  // A patch's pixels: its columns from the whole device pixel its glyph (the first, for two)
-  // stands on, its rows those of the field.
+  // A patch: its columns from the whole device pixel its glyph (the first, for two) stands
+  // on, its rows those of the field, its pixels row by row in the pool from Offset.
   struct Patch {
     bool Usable = false;
     int Left = 0;
     int Width = 0;
     int Top = 0;
     int Height = 0;
-    std::vector<QRgb> Pixels;  // row by row
+    std::size_t Offset = 0;
+    int Next = -1;  // the next patch of its kind (the same glyphs at another fraction of a pixel)
   };
   // A glyph as the run places it, in 1/64 device pixels.
   struct Placed {
@@ -76,18 +76,36 @@ class GlyphPatches {
     int Whole() const { return static_cast<int>(X >> 6); }  // the device column it stands on
     int Phase() const { return static_cast<int>(X & 63); }
   };
+  // Keys to patches in one flat table, open addressed: a paint's look-ups, a dozen for each
+  // field, stay within a few cache lines (a node-based map's took a tenth of a tick).
+  class Index {
+   public:
+    static constexpr std::uint64_t None = ~std::uint64_t{0};  // no key is this
+    int Find(std::uint64_t key) const;  // -1 when absent
+    void Set(std::uint64_t key, int patch);
+    void Clear();
+
+   private:
+    std::size_t SlotOf(std::uint64_t key) const;
+    std::vector<std::pair<std::uint64_t, int>> slots_;
+    std::size_t used_ = 0;
+  };
 
   // The glyphs placed, or nothing when Qt could not place them on exactly those 1/64 pixels.
   bool Place(const QGlyphRun& run, QPointF origin, std::vector<Placed>& placed) const;
-  const Patch& Single(const QGlyphRun& run, QPointF origin, const Placed& glyph);
-  // The box of the field (in device pixels) where two neighbours' patches meet.
-  const Patch* Overlap(const QGlyphRun& run, QPointF origin, const Placed& first, const Placed& second,
-                       const QRect& box);
+  // The glyph's patch (an index into patches_), made when it is not there yet.
+  int Single(const QGlyphRun& run, QPointF origin, const Placed& glyph);
+  // The patch for the box of the field (in device pixels) where two neighbours' patches meet,
+  // or -1 where the two cannot be told apart in a key.
+  int Overlap(const QGlyphRun& run, QPointF origin, const Placed& first, const Placed& second, const QRect& box);
   // under (the blank, or a plain fill) with run's glyphs at indexes drawn over it in pen.
   QImage Painted(const QGlyphRun& run, QPointF origin, const std::vector<int>& indexes, const QImage& under,
                  const QColor& pen) const;
-  // A box of an image painted with glyphs as a patch, placed from the column whole.
-  Patch Cut(const QImage& painted, const QRect& box, int whole) const;
+  // A box of an image painted with glyphs as a new patch, placed from the column whole, of the
+  // kind given: its pixels go into the pool, unless a patch of that kind has the same ones.
+  // Qt paints a glyph at a few fractions of a pixel, and the patches are made for each of the
+  // 64 a glyph may stand at: most of them share their pixels.
+  int Cut(const QImage& painted, const QRect& box, int whole, std::uint64_t kind);
   // Compares the field just put into image at at with Qt's paint of it; where they differ,
   // puts Qt's there instead, and leaves every later text to Qt.
   void CheckWithQt(const QGlyphRun& run, QPointF origin, QImage& image, QPoint at);
@@ -102,18 +120,21 @@ class GlyphPatches {
   std::optional<std::pair<int, int>> plainColumns_;
   int toCheck_;           // paints still to be compared with Qt's
   bool broken_ = false;   // a paint differed from Qt's
-  std::unordered_map<std::uint64_t, Patch> singles_;
-  std::unordered_map<std::uint64_t, Patch> overlaps_;
+  std::vector<Patch> patches_;
+  std::vector<QRgb> pool_;  // the patches' pixels
+  Index singles_;
+  Index overlaps_;
+  Index kinds_;  // each kind's last patch
   // A glyph's patch as placed, and the columns of the field it covers, Right past the last.
   struct Covered {
-    const Patch* Cut;
+    int Patch;
     int Left, Right;
   };
   // Kept from paint to paint: the glyphs placed, their patches, and the patches where
   // neighbours meet with the columns they start at.
   std::vector<Placed> placed_;
   std::vector<Covered> covered_;
-  std::vector<std::pair<const Patch*, int>> meeting_;
+  std::vector<std::pair<int, int>> meeting_;
 };
 
 }  // namespace tintscope
