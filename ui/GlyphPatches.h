@@ -4,11 +4,12 @@
 // value a hundred times a second, and drawing one through QPainter (its state, the glyph
 // cache's look-ups, blending each glyph's alpha map pixel by pixel) was most of a tick's work.
 //
-// Exact by construction, where the field's text area is one plain colour:
+// Exact by construction, on the middle columns of the field's text area in which each row is
+// one colour (a frame's inner shadow is a row of its own colour):
 // - A glyph at a given fraction of a pixel and a given height is painted by Qt once, alone,
-//   over the field's own background. The patch is the box of columns its antialiasing reaches
-//   (found by painting it light on dark and dark on light), a column wider either side, and it
-//   is valid wherever on the plain background the glyph lands at that fraction.
+//   over the field's own background. The patch is the box its antialiasing reaches (found by
+//   painting it light on dark and dark on light), a pixel wider all round, and it is valid
+//   wherever on those columns the glyph lands at that fraction.
 // - Where two neighbouring glyphs' boxes share columns, those columns are taken from Qt's
 //   paint of the two together, in the order Qt draws them.
 // - A glyph whose box meets another's other than its neighbour's, or reaches out of a text

@@ -44,11 +44,7 @@ class PaintsDirectly {
   // Puts the whole widget straight into image's pixels, its top-left corner at device pixel at,
   // where it can do so to exactly the pixels PaintOn paints; false, with nothing written, where
   // it cannot.
-  virtual bool PaintInto(QImage& image, QPoint at) {
-    (void)image;
-    (void)at;
-    return false;
-  }
+  virtual bool PaintInto(QImage& /*image*/, QPoint /*at*/) { return false; }
 };
 
 class RepaintBatch {

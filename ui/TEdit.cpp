@@ -73,13 +73,13 @@ bool TEdit::event(QEvent* event) {
   if (event->type() != QEvent::Paint) {
     CatchUp();
     look_.reset();
-    patchesChecked_ = false;
+    patchesChecked_[0] = patchesChecked_[1] = noPatches_ = false;
   }
   // The glyphs Qt draws with come from the font and the screen.
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
       event->type() == QEvent::ScreenChangeInternal) {
     textAsItself_.reset();
-    patches_.reset();
+    for (auto& patches : patches_) patches.reset();
   }
   return QLineEdit::event(event);
 }
@@ -157,11 +157,13 @@ QPointF TEdit::TextOrigin(const Look& look, const LaidOutText& text) const {
 }
 
 GlyphPatches* TEdit::PatchesFor(const QImage& image, const Look& look, bool clipped) {
+  std::optional<GlyphPatches>& patches = patches_[clipped];
   const qreal ratio = image.devicePixelRatio();
-  if (patchesChecked_ && patches_ && patches_->Blank().format() == image.format() &&
-      patches_->Blank().devicePixelRatio() == ratio && patches_->Clipped() == clipped)
-    return &*patches_;
-  patchesChecked_ = true;
+  if (noPatches_) return nullptr;
+  if (patchesChecked_[clipped] && patches && patches->Blank().format() == image.format() &&
+      patches->Blank().devicePixelRatio() == ratio)
+    return &*patches;
+  patchesChecked_[clipped] = true;
   // The field without text, painted over two colours: the same both times where the panel
   // covers the field whole, as the field's opaque paint promises.
   QImage blank(size() * ratio, image.format());
@@ -173,18 +175,17 @@ GlyphPatches* TEdit::PatchesFor(const QImage& image, const Look& look, bool clip
     PaintPlain(painter, Plain{&look, nullptr});
   }
   if (blank != overOther) {
-    patches_.reset();
+    noPatches_ = true;
     return nullptr;
   }
   // A new look, format or ratio that paints the same blank keeps the patches made for it.
-  if (!patches_ || patches_->Blank() != blank || patches_->Blank().format() != blank.format() ||
-      patches_->Blank().devicePixelRatio() != ratio || patches_->Clipped() != clipped ||
-      patches_->TextColor() != look.TextColor) {
+  if (!patches || patches->Blank() != blank || patches->Blank().format() != blank.format() ||
+      patches->Blank().devicePixelRatio() != ratio || patches->TextColor() != look.TextColor) {
     const int whole = static_cast<int>(ratio);
     const QRect textArea(look.Contents.topLeft() * whole, look.Contents.size() * whole);
     // As PaintPlain draws the text.
     const QRect clip = look.Contents;
-    patches_.emplace(std::move(blank), textArea, clipped, look.TextColor,
+    patches.emplace(std::move(blank), textArea, clipped, look.TextColor,
                      [this, clipped, clip](QPainter& painter, QPointF origin, const QGlyphRun& run, const QColor& pen) {
                        if (clipped) painter.setClipRect(clip);
                        painter.setPen(pen);
@@ -192,7 +193,7 @@ GlyphPatches* TEdit::PatchesFor(const QImage& image, const Look& look, bool clip
                        painter.drawGlyphRun(origin, run);
                      });
   }
-  return &*patches_;
+  return &*patches;
 }
 
 bool TEdit::PaintInto(QImage& image, QPoint at) {
@@ -238,7 +239,7 @@ void TEdit::changeEvent(QEvent* event) {
     laidOut_.clear();
     composer_.reset();
     composed_.reset();
-    patches_.reset();
+    for (auto& patches : patches_) patches.reset();
   }
   QLineEdit::changeEvent(event);
 }

@@ -86,8 +86,11 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   QString shown_;
   std::optional<Look> look_;
   std::optional<bool> textAsItself_;  // what PaintsAsItselfOn found of the text, once seen
-  std::optional<GlyphPatches> patches_;
-  bool patchesChecked_ = false;  // against the look as it is
+  // For texts clipped to the line's contents and not: a field can show both (a colour name laid
+  // out by Qt may be a line of another height than its numbers), and each keeps its patches.
+  std::optional<GlyphPatches> patches_[2];
+  bool patchesChecked_[2] = {};  // against the look as it is
+  bool noPatches_ = false;       // the panel does not cover the field whole, in the look as it is
   bool behind_ = false;  // the line edit's text is not yet shown_
   int held_ = 0;         // times in a row Shows has found shown_ while behind_
 };
