@@ -86,7 +86,7 @@ GlyphPatches::GlyphPatches(QImage blank, QRect textArea, bool clipped, QColor te
       ratio_(static_cast<int>(blank_.devicePixelRatio())),
       toCheck_(PaintsToCheck) {
   if (blank_.depth() != 32 || blank_.devicePixelRatio() != ratio_ || textArea_.isEmpty() ||
-      !blank_.rect().contains(textArea_))
+      !blank_.rect().contains(textArea_) || blank_.width() > 32767 || blank_.height() > 32767)
     return;
   // The text area's middle columns, in which each row is one colour: narrowed at both ends
   // until its rows are, past the antialiased corners of a frame that reaches into it.
@@ -111,7 +111,7 @@ bool GlyphPatches::Place(const QGlyphRun& run, QPointF origin, std::vector<Place
     // Qt places a glyph on 1/64 of a device pixel: a position between those is left to it.
     const double x = (origin.x() + positions[i].x()) * ratio_ * 64;
     const double y = (origin.y() + positions[i].y()) * ratio_ * 64;
-    if (x != std::floor(x) || y != std::floor(y) || x < 0 || y < 0 || y >= (1 << 13)) return false;
+    if (x != std::floor(x) || y != std::floor(y) || x < 0 || x >= 64.0 * 32768 || y < 0 || y >= (1 << 13)) return false;
     placed.push_back(Placed{static_cast<int>(i), glyphs[i], static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)});
   }
   return true;
@@ -142,11 +142,11 @@ QImage GlyphPatches::Painted(const QGlyphRun& run, QPointF origin, const std::ve
 int GlyphPatches::Cut(const QImage& painted, const QRect& box, int whole, std::uint64_t kind) {
   Patch patch;
   patch.Usable = true;
-  patch.Left = box.left() - whole;
-  patch.Width = box.width();
-  patch.Top = box.top();
-  patch.Height = box.height();
-  patch.Offset = pool_.size();
+  patch.Left = static_cast<std::int16_t>(box.left() - whole);
+  patch.Width = static_cast<std::int16_t>(box.width());
+  patch.Top = static_cast<std::int16_t>(box.top());
+  patch.Height = static_cast<std::int16_t>(box.height());
+  patch.Offset = static_cast<std::uint32_t>(pool_.size());
   for (int y = box.top(); y <= box.bottom(); ++y)
     pool_.insert(pool_.end(), Row(painted, y) + box.left(), Row(painted, y) + box.left() + box.width());
   const std::size_t size = pool_.size() - patch.Offset;

@@ -59,14 +59,16 @@ class GlyphPatches {
  private:
   // A patch: its columns from the whole device pixel its glyph (the first, for two) stands
   // on, its rows those of the field, its pixels row by row in the pool from Offset.
+  // (Small, as a field keeps some thousands: a field is far narrower and lower than 32767
+  // device pixels, and the pool far smaller than 2^32 pixels.)
   struct Patch {
+    std::uint32_t Offset = 0;
+    std::int32_t Next = -1;  // the next patch of its kind (the same glyphs at another fraction of a pixel)
+    std::int16_t Left = 0;
+    std::int16_t Width = 0;
+    std::int16_t Top = 0;
+    std::int16_t Height = 0;
     bool Usable = false;
-    int Left = 0;
-    int Width = 0;
-    int Top = 0;
-    int Height = 0;
-    std::size_t Offset = 0;
-    int Next = -1;  // the next patch of its kind (the same glyphs at another fraction of a pixel)
   };
   // A glyph as the run places it, in 1/64 device pixels.
   struct Placed {

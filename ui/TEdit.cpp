@@ -204,6 +204,15 @@ bool TEdit::PaintInto(QImage& image, QPoint at) {
   return patches && patches->Paint(plain->Text->Glyphs.front(), TextOrigin(*plain->Appearance, *plain->Text), image, at);
 }
 
+bool TEdit::PaintsFromPatches() const {
+  bool some = false;
+  for (const auto& patches : patches_) {
+    if (patches && patches->Broken()) return false;
+    some = some || patches;
+  }
+  return some && !noPatches_;
+}
+
 bool TEdit::PaintsAsItselfOn(const QPaintDevice& device) {
   const std::optional<Plain> plain = PlainCase();
   if (!plain) return false;

@@ -40,6 +40,9 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   // A value that PaintOn would draw as one run of glyphs over a plain text area is put together
   // from patches of Qt's own paint (GlyphPatches).
   bool PaintInto(QImage& image, QPoint at) override;
+  // Whether the field has patches for its look and none of its paints checked against Qt's
+  // differed from it: values are then put together, not left to Qt.
+  bool PaintsFromPatches() const;
 
  protected:
   bool event(QEvent* event) override;

@@ -4,6 +4,7 @@
 // Likewise the group box's frame, read by the window's style, against Qt's own group box.
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QStyle>
@@ -11,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "RepaintBatch.h"
 #include "UiFixture.h"
 
 namespace tintscope::test {
@@ -158,6 +163,44 @@ TEST_F(WindowTest, WhatATickPaintsReachesTheScreenAsTheWindowPaintsIt) {
   }
   // The text was drawn with the antialiasing this run asked for (black on grey has no colour).
   EXPECT_EQ(HasColouredPixels(form_->Edit7->grab().toImage()), qEnvironmentVariableIsSet("TINTSCOPE_TEST_SUBPIXEL_TEXT"));
+}
+
+// Values that a tick puts into the window from glyph patches reach the screen as the field
+// paints them itself, well past the first ones a field checks against Qt's paint, in the
+// window's own look: numbers, and colour texts in the field that also shows names.
+TEST_F(WindowTest, ValuesPutTogetherFromPatchesReachTheScreenAsTheFieldPaintsThem) {
+  form_->Timer1->SetEnabled(false);
+  form_->GroupBox1->setFocus();
+  const std::vector<QString> numbers{"0",  "7",   "19", "128", "255", "1023", "1920", "-35", "44",  "808",
+                                     "3",  "160", "99", "1",   "250", "64",   "17",   "200", "42",  "911"};
+  const std::vector<QString> colours{"$00BADCFE", "$00FAFAFA", "$0044AF4A", "$00000000", "$00123456",
+                                     "$00ABCDEF", "$00FEDCBA", "$00C0FFEE", "clFuchsia", "$00808080",
+                                     "$000D0E0F", "$00A1B2C3", "clWhite",   "$00777777", "$0099AA00",
+                                     "$00E0E0E0", "$00010203", "$00F00F0F", "$00BEEF00", "$00ACE123"};
+  for (const auto& [field, texts] : {std::pair{form_->Edit1, numbers}, std::pair{form_->Edit5, numbers},
+                                     std::pair{form_->Edit7, colours}}) {
+    for (const QString& text : texts) {
+      {
+        const RepaintBatch tick;
+        field->SetText(text);
+      }
+      QCoreApplication::processEvents();
+      Screen().Sync();
+      const QImage painted = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QPoint onScreen = field->mapToGlobal(QPoint());
+      const std::vector<Rgb> shown = Screen().Pixels(onScreen.x(), onScreen.y(), field->width(), field->height());
+      int differ = 0;
+      for (int y = 0; y < field->height(); ++y)
+        for (int x = 0; x < field->width(); ++x) {
+          const QRgb p = painted.pixel(x, y);
+          differ += shown[static_cast<std::size_t>(y * field->width() + x)] !=
+                    Rgb{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+                        static_cast<std::uint8_t>(qBlue(p))};
+        }
+      EXPECT_EQ(differ, 0) << field->accessibleName().toStdString() << " \"" << text.toStdString() << "\"";
+    }
+    EXPECT_TRUE(field->PaintsFromPatches()) << field->accessibleName().toStdString();
+  }
 }
 
 // A field partly covered by another widget is left to Qt, which paints only what shows of it.
