@@ -12,8 +12,8 @@
 //   wherever on those columns the glyph lands at that fraction.
 // - Where two neighbouring glyphs' boxes share columns, those columns are taken from Qt's
 //   paint of the two together, in the order Qt draws them.
-// - A glyph whose box meets another's other than its neighbour's, or reaches out of a text
-//   area that does not clip it, leaves the text to Qt.
+// - A glyph whose box meets another's other than its neighbour's, reaches out of a text area
+//   that does not clip it, or is cut at the side of one that does, leaves the text to Qt.
 // The first paints made this way are also made by Qt and compared: a mismatch puts Qt's paint
 // in its place and leaves every text to Qt from then on.
 
@@ -45,7 +45,6 @@ class GlyphPatches {
   GlyphPatches(QImage blank, QRect textArea, bool clipped, QColor textColor, DrawRun draw);
 
   const QImage& Blank() const { return blank_; }
-  bool Clipped() const { return clipped_; }
   const QColor& TextColor() const { return textColor_; }
   // Whether a paint checked against Qt's differed from it.
   bool Broken() const { return broken_; }
