@@ -222,9 +222,11 @@ int GlyphPatches::Overlap(const QGlyphRun& run, QPointF origin, const Placed& fi
 }
 
 void GlyphPatches::CheckWithQt(const QGlyphRun& run, QPointF origin, QImage& image, QPoint at) {
-  std::vector<int> all(placed_.size());
-  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
-  const QImage qt = Painted(run, origin, all, blank_, textColor_);
+  QImage qt = blank_.copy();
+  {
+    QPainter painter(&qt);
+    draw_(painter, origin, run, textColor_);
+  }
   const std::size_t rowBytes = static_cast<std::size_t>(qt.width()) * sizeof(QRgb);
   for (int y = 0; y < qt.height() && !broken_; ++y)
     broken_ = std::memcmp(Row(image, at.y() + y) + at.x(), Row(qt, y), rowBytes) != 0;

@@ -64,12 +64,6 @@ QRect PaintAside::ToCopy(const QRect& area) const {
   return QRect((area.topLeft() + offset_) * ratio_, area.size() * ratio_);
 }
 
-QPainter& PaintAside::Copy(const QImage& image, const std::vector<QRect>& areas) {
-  QPainter& painter = Prepare(image, areas);
-  for (std::size_t area = 0; area < areas_.size(); ++area) Take(image, area);
-  return painter;
-}
-
 void PaintAside::Take(const QImage& image, std::size_t area) {
   const QRect& in = areas_[area];
   CopyPixels(image, QRect(in.topLeft() * ratio_, in.size() * ratio_), copy_, ToCopy(in).topLeft());

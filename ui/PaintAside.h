@@ -22,14 +22,12 @@ class PaintAside {
   // copy, and text would be drawn otherwise).
   static bool Handles(const QImage& image);
 
-  // Copies the areas (in the window's coordinates) of the window's image aside and returns a
-  // painter open on the copy, each area moved there by Offset(). The painter stays open from
+  // Makes the copy ready for the areas (in the window's coordinates) of the window's image and
+  // returns a painter open on it, each area moved there by Offset(). The painter stays open from
   // paint to paint (opening one took a twentieth of a moving tick's time) and keeps what it was
-  // last set to paint with, but for its transform, which is the identity.
-  QPainter& Copy(const QImage& image, const std::vector<QRect>& areas);
-  // The same in two steps: the copy made ready for the areas, none of their pixels copied, and
-  // then the pixels of each area that a paint may not cover whole. An area that a widget puts
-  // whole into Pixels() itself needs none.
+  // last set to paint with, but for its transform, which is the identity. No pixels are copied
+  // yet: Take copies an area's, for a paint that may not cover it whole; an area that a widget
+  // puts whole into Pixels() itself needs none.
   QPainter& Prepare(const QImage& image, const std::vector<QRect>& areas);
   void Take(const QImage& image, std::size_t area);
   QPoint Offset() const { return offset_; }

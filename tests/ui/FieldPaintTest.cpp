@@ -1,17 +1,20 @@
 // A field paints exactly what Qt's line edit paints: its panel drawn once and copied, its text
 // laid out once and drawn from there, against a plain QLineEdit set up as the fields were
 // before either (the application's style, Qt filling the background), in the same window.
-// Likewise the group box's frame, read by the window's style, against Qt's own group box.
+// Likewise the group box's frame, read by the window's style, against Qt's own group box, and
+// the swatch put straight into pixels against its own paint.
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -117,6 +120,20 @@ TEST_F(WindowTest, AFieldsOwnTextFollowsWhatItShows) {
   EXPECT_EQ(field->cursorPosition(), 0);
 }
 
+// How many pixels of area (in painted's coordinates) the X server shows otherwise at onScreen.
+int DifferingOnScreen(const QImage& painted, const QRect& area, QPoint onScreen) {
+  const std::vector<Rgb> shown = Screen().Pixels(onScreen.x(), onScreen.y(), area.width(), area.height());
+  int differ = 0;
+  for (int y = 0; y < area.height(); ++y)
+    for (int x = 0; x < area.width(); ++x) {
+      const QRgb p = painted.pixel(area.x() + x, area.y() + y);
+      differ += shown[static_cast<std::size_t>(y * area.width() + x)] !=
+                Rgb{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+                    static_cast<std::uint8_t>(qBlue(p))};
+    }
+  return differ;
+}
+
 bool HasColouredPixels(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
@@ -148,17 +165,8 @@ TEST_F(WindowTest, WhatATickPaintsReachesTheScreenAsTheWindowPaintsIt) {
     for (QWidget* part : std::initializer_list<QWidget*>{form_->Edit1, form_->Edit2, form_->Edit3, form_->Edit6,
                                                          form_->Edit5, form_->Edit7, form_->Shape1}) {
       const QRect area(part->mapTo(form_.get(), QPoint()), part->size());
-      const QPoint onScreen = form_->mapToGlobal(area.topLeft());
-      const std::vector<Rgb> shown = Screen().Pixels(onScreen.x(), onScreen.y(), area.width(), area.height());
-      int differ = 0;
-      for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x) {
-          const QRgb p = painted.pixel(area.x() + x, area.y() + y);
-          const Rgb s = shown[static_cast<std::size_t>(y * area.width() + x)];
-          differ += s != Rgb{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
-                             static_cast<std::uint8_t>(qBlue(p))};
-        }
-      EXPECT_EQ(differ, 0) << part->accessibleName().toStdString() << " at " << hex.toStdString();
+      EXPECT_EQ(DifferingOnScreen(painted, area, form_->mapToGlobal(area.topLeft())), 0)
+          << part->accessibleName().toStdString() << " at " << hex.toStdString();
     }
   }
   // The text was drawn with the antialiasing this run asked for (black on grey has no colour).
@@ -187,17 +195,8 @@ TEST_F(WindowTest, ValuesPutTogetherFromPatchesReachTheScreenAsTheFieldPaintsThe
       QCoreApplication::processEvents();
       Screen().Sync();
       const QImage painted = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
-      const QPoint onScreen = field->mapToGlobal(QPoint());
-      const std::vector<Rgb> shown = Screen().Pixels(onScreen.x(), onScreen.y(), field->width(), field->height());
-      int differ = 0;
-      for (int y = 0; y < field->height(); ++y)
-        for (int x = 0; x < field->width(); ++x) {
-          const QRgb p = painted.pixel(x, y);
-          differ += shown[static_cast<std::size_t>(y * field->width() + x)] !=
-                    Rgb{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
-                        static_cast<std::uint8_t>(qBlue(p))};
-        }
-      EXPECT_EQ(differ, 0) << field->accessibleName().toStdString() << " \"" << text.toStdString() << "\"";
+      EXPECT_EQ(DifferingOnScreen(painted, field->rect(), field->mapToGlobal(QPoint())), 0)
+          << field->accessibleName().toStdString() << " \"" << text.toStdString() << "\"";
     }
     EXPECT_TRUE(field->PaintsFromPatches()) << field->accessibleName().toStdString();
   }
@@ -233,6 +232,31 @@ TEST_F(WindowTest, TheGroupBoxFramePaintsAsQtsGroupBoxDoes) {
     }
     EXPECT_EQ(box.grab().toImage(), plain.grab().toImage()) << "titled \"" << title << "\"";
   }
+}
+
+// The swatch put straight into a window's pixels is what it paints there. (One too small to
+// have an inside is left to Qt's painter.)
+TEST(SwatchTest, PutIntoPixelsIsWhatItPaints) {
+  for (const QSize size : {QSize(40, 25), QSize(3, 3)})
+    for (const int ratio : {1, 2})
+      for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        TShape swatch(nullptr);
+        swatch.resize(size);
+        swatch.SetBrushColor(0x00336699);
+        QImage painted(size * ratio + QSize(6, 6), format);
+        painted.setDevicePixelRatio(ratio);
+        painted.fill(QColor(0xFF, 0x00, 0xFF));
+        QImage put = painted.copy();
+        {
+          QPainter painter(&painted);
+          painter.translate(1, 1);
+          swatch.PaintOn(painter);
+        }
+        const std::string what = std::to_string(size.width()) + "x" + std::to_string(size.height()) + ", ratio " +
+                                 std::to_string(ratio) + ", format " + std::to_string(format);
+        ASSERT_TRUE(swatch.PaintInto(put, QPoint(1, 1) * ratio)) << what;
+        EXPECT_EQ(put, painted) << what;
+      }
 }
 
 }  // namespace

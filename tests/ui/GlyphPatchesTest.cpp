@@ -14,7 +14,6 @@
 #include <string>
 
 #include "GlyphPatches.h"
-#include "TShape.h"
 #include "TextComposer.h"
 
 namespace tintscope::test {
@@ -182,31 +181,6 @@ TEST(GlyphPatchesTest, APaintThatDiffersFromQtsIsReplacedAndLaterTextsLeftToQt) 
   image = Surroundings(size, 1);
   EXPECT_FALSE(patches.Paint(run, origin, image, QPoint()));
   EXPECT_TRUE(Untouched(image));
-}
-
-// The swatch put straight into a window's pixels is what it paints there. (One too small to
-// have an inside is left to Qt's painter.)
-TEST(GlyphPatchesTest, TheSwatchPutIntoPixelsIsWhatItPaints) {
-  for (const QSize size : {QSize(40, 25), QSize(3, 3)})
-    for (const int ratio : {1, 2})
-      for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
-        TShape swatch(nullptr);
-        swatch.resize(size);
-        swatch.SetBrushColor(0x00336699);
-        QImage painted(size * ratio + QSize(6, 6), format);
-        painted.setDevicePixelRatio(ratio);
-        painted.fill(Around);
-        QImage put = painted.copy();
-        {
-          QPainter painter(&painted);
-          painter.translate(1, 1);
-          swatch.PaintOn(painter);
-        }
-        const std::string what = std::to_string(size.width()) + "x" + std::to_string(size.height()) + ", ratio " +
-                                 std::to_string(ratio) + ", format " + std::to_string(format);
-        ASSERT_TRUE(swatch.PaintInto(put, QPoint(1, 1) * ratio)) << what;
-        EXPECT_EQ(put, painted) << what;
-      }
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST(PaintAsideTest, FindsTheBoxOfWhatAPaintChangedAndPutsBackOnlyThat) {
                                   std::to_string(ratio);
         Window window(format, ratio);
         ASSERT_TRUE(PaintAside::Handles(window.Image)) << where;
-        QPainter& painter = aside.Copy(window.Image, window.Areas);
+        QPainter& painter = aside.Prepare(window.Image, window.Areas);
+        for (std::size_t area = 0; area < window.Areas.size(); ++area) aside.Take(window.Image, area);
         painter.translate(aside.Offset());
         // Every case paints the first area with what is there already: that changes nothing.
         painter.fillRect(window.Areas.front(), QColor(200, 200, 200));
