@@ -71,7 +71,8 @@ struct PipeWireCapture::Loop {
     // An error on the core object itself means the connection is gone.
     if (id != PW_ID_CORE) return;
     static_cast<Loop*>(data)->owner->End(std::string("the connection to PipeWire was lost (") +
-                                         (message ? message : std::strerror(-res)) + ")");
+                                             (message ? message : std::strerror(-res)) + ")",
+                                         true);
   }
 
   static const pw_core_events* CoreEvents() {
@@ -375,9 +376,71 @@ PipeWireCapture::~PipeWireCapture() {
   if (loop_->thread != nullptr) pw_thread_loop_destroy(loop_->thread);
 }
 
-void PipeWireCapture::End(const std::string& what) {
+void PipeWireCapture::End(const std::string& what, bool connectionLost) {
   if (ended_.exchange(true)) return;
-  if (onEnded_) onEnded_(what);
+  if (onEnded_) onEnded_(what, connectionLost);
+}
+
+struct PipeWireProbe::Parts {
+  pw_loop* loop = nullptr;
+  pw_context* context = nullptr;
+  pw_core* core = nullptr;
+  spa_hook listener{};
+  int sync = 0;
+  bool answered = false;
+  bool lost = false;
+
+  static const pw_core_events* Events() {
+    static const pw_core_events events = [] {
+      pw_core_events e{};
+      e.version = PW_VERSION_CORE_EVENTS;
+      e.done = [](void* data, std::uint32_t id, int seq) {
+        auto* parts = static_cast<Parts*>(data);
+        if (id == PW_ID_CORE && seq == parts->sync) parts->answered = true;
+      };
+      e.error = [](void* data, std::uint32_t id, int, int, const char*) {
+        if (id == PW_ID_CORE) static_cast<Parts*>(data)->lost = true;
+      };
+      return e;
+    }();
+    return &events;
+  }
+
+  void Disconnect() {
+    if (core != nullptr) pw_core_disconnect(core);
+    core = nullptr;
+    lost = false;
+  }
+};
+
+PipeWireProbe::PipeWireProbe() : parts_(std::make_unique<Parts>()) {
+  InitPipeWireOnce();
+  parts_->loop = pw_loop_new(nullptr);
+  if (parts_->loop != nullptr) parts_->context = pw_context_new(parts_->loop, nullptr, 0);
+}
+
+PipeWireProbe::~PipeWireProbe() {
+  parts_->Disconnect();
+  if (parts_->context != nullptr) pw_context_destroy(parts_->context);
+  if (parts_->loop != nullptr) pw_loop_destroy(parts_->loop);
+}
+
+bool PipeWireProbe::Answered() {
+  Parts& p = *parts_;
+  if (p.context == nullptr) return false;
+  if (p.answered) return true;
+  pw_loop_enter(p.loop);
+  if (p.core == nullptr) {
+    p.core = pw_context_connect(p.context, nullptr, 0);
+    if (p.core != nullptr) {
+      pw_core_add_listener(p.core, &p.listener, Parts::Events(), &p);
+      p.sync = pw_core_sync(p.core, PW_ID_CORE, 0);
+    }
+  }
+  if (p.core != nullptr) pw_loop_iterate(p.loop, 0);
+  pw_loop_leave(p.loop);
+  if (p.lost) p.Disconnect();
+  return p.answered;
 }
 
 bool PipeWireCapture::CursorPosition(TPoint& position) const {

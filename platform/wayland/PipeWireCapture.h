@@ -28,11 +28,29 @@ struct StreamPlacement {
   std::int32_t Height = 0;
 };
 
+// Whether the user's PipeWire daemon answers: it takes a connection and answers a round trip
+// on it. (A daemon that is starting listens some time before it answers.) Never blocks: each
+// call handles what came in since the last, connecting again when the connection failed.
+class PipeWireProbe {
+ public:
+  PipeWireProbe();
+  ~PipeWireProbe();
+  PipeWireProbe(const PipeWireProbe&) = delete;
+  PipeWireProbe& operator=(const PipeWireProbe&) = delete;
+
+  bool Answered();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
 class PipeWireCapture {
  public:
   // Told once, on PipeWire's thread (or the constructing one), what ended the capture: the
-  // connection failed or was lost, or a stream failed or was stopped. Never after destruction.
-  using EndedHandler = std::function<void(const std::string& what)>;
+  // connection failed or was lost, or a stream failed or was stopped; connectionLost when
+  // PipeWire itself went away. Never after destruction.
+  using EndedHandler = std::function<void(const std::string& what, bool connectionLost)>;
 
   // Connects to PipeWire through remoteFd (taken over; as from the portal's OpenPipeWireRemote),
   // or to the user's PipeWire daemon when it is -1, and starts one stream per placement.
@@ -67,7 +85,7 @@ class PipeWireCapture {
  private:
   friend struct Stream;
   struct Loop;
-  void End(const std::string& what);
+  void End(const std::string& what, bool connectionLost = false);
 
   EndedHandler onEnded_;
   std::atomic<bool> ended_{false};

@@ -35,6 +35,9 @@ std::string Why(PortalScreenCast::Failure failure, const std::string& detail) {
   return "screen sharing failed (" + detail + "); start tintscope again to retry";
 }
 
+// How long a new session waits for PipeWire to come back before it is asked for all the same.
+constexpr std::chrono::seconds PipeWireWait{10};
+
 QDBusConnection PortalBus(const std::string& address) {
   if (address.empty()) return QDBusConnection::sessionBus();
   const QString where = QString::fromStdString(address);
@@ -49,6 +52,7 @@ struct PortalScreenSource::Ending {
   bool CaptureEnded = false;
   PortalScreenCast::Failure Failure = PortalScreenCast::Failure::Error;
   std::string Detail;  // what ended the capture, or the portal's detail
+  bool PipeWireLost = false;  // the capture ended as PipeWire went away
 };
 
 PortalScreenSource::PortalScreenSource(Options options)
@@ -69,9 +73,10 @@ void PortalScreenSource::StartSession() {
       PortalBus(options_.BusAddress),
       [this, session](PortalScreenCast::Started started) {
         if (!started.RestoreToken.isEmpty()) SaveRestoreToken(options_.TokenPath, started.RestoreToken.toStdString());
-        capture_ = std::make_unique<PipeWireCapture>(started.PipeWireFd, started.Streams, [this, session](const std::string& what) {
-          Post({session, true, PortalScreenCast::Failure::Error, what});
-        });
+        capture_ = std::make_unique<PipeWireCapture>(
+            started.PipeWireFd, started.Streams, [this, session](const std::string& what, bool connectionLost) {
+              Post({session, true, PortalScreenCast::Failure::Error, what, connectionLost});
+            });
         // (A capture that could not even start has already posted its ending.)
         state_ = State::Streaming;
         WatchForFirstPicture(session);
@@ -103,11 +108,36 @@ void PortalScreenSource::OnEnded(const Ending& ending) {
         ending.CaptureEnded ? ending.Detail : std::string("the desktop stopped sharing the screen");
     std::fprintf(stderr, "tintscope: %s; asking the desktop to share the screen again.\n", what.c_str());
     retried_ = true;
-    StartSession();
+    if (ending.PipeWireLost)
+      StartSessionOncePipeWireAnswers();
+    else
+      StartSession();
     return;
   }
   FallBack(ending.CaptureEnded ? ending.Detail + "; start tintscope again to retry"
                                : Why(ending.Failure, ending.Detail));
+}
+
+// The desktop cannot share the screen while PipeWire is away: a session asked for then ends
+// in the desktop's dialog (its restore finds nothing to restore), or in the portal waiting on
+// a PipeWire that is still starting. So the new session waits until PipeWire answers again,
+// or for a while at most.
+void PortalScreenSource::StartSessionOncePipeWireAnswers() {
+  const std::uint64_t waiting = ++session_;
+  state_ = State::Starting;
+  const auto giveUp = std::chrono::steady_clock::now() + PipeWireWait;
+  auto* poll = new QTimer(context_.get());
+  auto probe = std::make_shared<PipeWireProbe>();
+  QObject::connect(poll, &QTimer::timeout, context_.get(), [this, poll, probe, waiting, giveUp] {
+    if (waiting != session_) {
+      poll->deleteLater();
+      return;
+    }
+    if (!probe->Answered() && std::chrono::steady_clock::now() < giveUp) return;
+    poll->deleteLater();
+    StartSession();
+  });
+  poll->start(100);
 }
 
 void PortalScreenSource::WatchForFirstPicture(std::uint64_t session) {

@@ -6,7 +6,8 @@
 // reads go to the fallback source when there is one.
 // When sharing ends (PipeWire goes away, a stream fails or stops, the portal closes the
 // session), one line says so and one new session is asked for with the stored restore token,
-// which needs no dialog while the token holds; if that fails too, the fallback as above.
+// which needs no dialog while the token holds (after PipeWire went away, once it is back); if
+// that fails too, the fallback as above.
 // A desktop that agrees to share but sends no picture (a stream never linked, or a compositor
 // that only sends frames it never draws) leaves the readout waiting: that wait is said too.
 // The portal speaks through the event loop of the thread that creates this source, which must
@@ -66,6 +67,7 @@ class PortalScreenSource final : public ScreenSource {
  private:
   struct Ending;
   void StartSession();
+  void StartSessionOncePipeWireAnswers();
   void Post(const Ending& ending);
   void OnEnded(const Ending& ending);
   void FallBack(const std::string& why);

@@ -521,10 +521,53 @@ TEST(PipeWireCaptureTest, AsksAgainForAFirstPictureThatNeverCame) {
   EXPECT_GE(stream.Starts(), 2);
 }
 
+// The probe that tells when PipeWire is back: a daemon that is starting already listens but
+// does not answer yet, and that is no answer.
+TEST(PipeWireProbeTest, AnswersOnlyWhereADaemonAnswersARoundTrip) {
+  const std::string folder = QDir::tempPath().toStdString() + "/tintscope-probe-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string listening = folder + "/listening";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", listening.c_str());
+  const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(server, 4), 0);
+
+  const struct {
+    const char* what;
+    std::string remote;  // PIPEWIRE_REMOTE; empty: the session's daemon
+    bool answers;
+  } cases[] = {
+      {"nothing at the socket", folder + "/none", false},
+      {"a socket that listens but never answers", listening, false},
+      {"the session's daemon", "", true},
+  };
+  const char* sessionRemote = std::getenv("PIPEWIRE_REMOTE");
+  const std::string session = sessionRemote ? sessionRemote : "";
+  for (const auto& c : cases) {
+    const std::string& remote = c.remote.empty() ? session : c.remote;
+    if (remote.empty())
+      unsetenv("PIPEWIRE_REMOTE");
+    else
+      setenv("PIPEWIRE_REMOTE", remote.c_str(), 1);
+    PipeWireProbe probe;
+    const bool answered = WaitFor([&] { return probe.Answered(); }, c.answers ? 5000 : 1000);
+    EXPECT_EQ(answered, c.answers) << c.what;
+  }
+  if (session.empty())
+    unsetenv("PIPEWIRE_REMOTE");
+  else
+    setenv("PIPEWIRE_REMOTE", session.c_str(), 1);
+  close(server);
+  unlink(listening.c_str());
+  rmdir(folder.c_str());
+}
+
 // How sharing ends on the real desktop: the desktop closes the session; PipeWire goes away and
 // comes back. Runs on a session of its own (see tests/CMakeLists.txt): PipeWire does not come
-// back as the session started it. (When PipeWire stays away, the desktop's portal answers the
-// new session with its dialog, as the token no longer restores anything.)
+// back as the session started it. (A new session asked for while PipeWire is away gets the
+// desktop's dialog, as the token restores nothing then: the source waits for PipeWire.)
 class PortalEndingTest : public PortalScreenSourceTest {
  protected:
   static void TearDownTestSuite() {
@@ -643,6 +686,8 @@ TEST_F(PortalEndingTest, PipeWireGoingAwayIsSaidAndSharingResumesOnceItIsBack) {
   ASSERT_TRUE(source_ && source_->CurrentState() == PortalScreenSource::State::Streaming);
   testing::internal::CaptureStderr();
   KillPipeWire();
+  // Away for a moment, as when restarted by hand: the source learns of it meanwhile.
+  Pump(1500);
   StartPipeWire();
   Paint("c0ffee");
   // (mutter's remote control went with PipeWire: the pointer stays where it was.)
