@@ -401,10 +401,14 @@ class FakePortalTest : public PortalScreenSourceTest {
 class PortalScaledMonitorTest : public FakePortalTest {};
 
 TEST_F(PortalScaledMonitorTest, ReadsTheScreenPixelThePointerIsOn) {
+  // The four screen pixels of the desktop's pixel (400,200), each in a colour of its own; the
+  // screen recording reads the first of them there. The cast starts once the screen shows them:
+  // a cast that mutter 43 starts while the window is still fading in (it has just been mapped)
+  // can be left with a picture of it half faded, as nothing on the screen changes after that.
+  ASSERT_TRUE(PaintAndSee("203040 800,400,1,1=ff0000 801,400,1,1=00ff00 800,401,1,1=0000ff 801,401,1,1=ffffff", 400,
+                          200, 0xff0000));
   MutterMonitorCast cast(QDBusConnection::sessionBus());
   FakeScreenCastPortal fake({cast.Node(), 1280, 720});
-  // The four screen pixels of the desktop's pixel (400,200), each in a colour of its own.
-  Paint("203040 800,400,1,1=ff0000 801,400,1,1=00ff00 800,401,1,1=0000ff 801,401,1,1=ffffff");
   auto source = StartOn(fake, false);
   ASSERT_TRUE(WaitFor([&] { return source->CurrentState() == PortalScreenSource::State::Streaming; }, 10000));
 
