@@ -113,6 +113,25 @@ TEST_F(CommandLineTest, PrintWritesTheSixFieldsOfThePixelUnderThePointer) {
   }
 }
 
+// A program whose portal module is not where it looks (a copy of the program alone) says so
+// and reads through X11.
+TEST_F(CommandLineTest, WithoutItsPortalModuleReadsThroughX11AndSaysWhy) {
+  QTemporaryDir alone;
+  ASSERT_TRUE(alone.isValid());
+  const QString copy = alone.filePath(QStringLiteral("tintscope"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TINTSCOPE_PROGRAM), copy));
+  screen_->Fill(380, 280, 41, 41, 51, 102, 153);
+  screen_->MovePointer(400, 300);
+  setenv("TINTSCOPE_SCREEN_SOURCE", "portal", 1);
+  Start(copy.toStdString(), {"--print"});
+  setenv("TINTSCOPE_SCREEN_SOURCE", "x11", 1);
+  EXPECT_EQ(ExitCode(program_->WaitForExit(Patience)), std::optional<int>(0)) << errors_.Text();
+  EXPECT_EQ(Output(), "51 102 153 400 300 $00996633\n");
+  const std::string said = errors_.Text();
+  EXPECT_NE(said.find("tintscope-portal.so"), std::string::npos) << said;
+  EXPECT_NE(said.find("reading through X11"), std::string::npos) << said;
+}
+
 TEST_F(CommandLineTest, JsonLinesReadBackAsTheSameValues) {
   screen_->Fill(680, 680, 41, 41, 51, 102, 153);
   screen_->MovePointer(700, 700);

@@ -390,6 +390,19 @@ TEST_F(ProgramTest, ARestingPointerLeavesTheWindowAsleepYetEveryChangeIsShown) {
   EXPECT_TRUE(Eventually([&] { return SwatchShows(Colour(PatchD)); })) << "the swatch shows " << Show(Swatch());
 }
 
+// On X11 the program reads through the X server alone: PipeWire and the portal's module, which
+// only Wayland needs, stay out of its memory.
+TEST_F(ProgramTest, OnX11MapsNeitherPipeWireNorThePortalModule) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Eventually([&] { return SwatchShows(Colour(PatchA)); }));
+  std::ifstream maps("/proc/" + std::to_string(program_->Pid()) + "/maps");
+  std::string mapped, line;
+  while (std::getline(maps, line)) mapped += line + '\n';
+  ASSERT_NE(mapped.find("libQt6Core"), std::string::npos) << "no maps to read";
+  EXPECT_EQ(mapped.find("libpipewire"), std::string::npos);
+  EXPECT_EQ(mapped.find("tintscope-portal"), std::string::npos);
+}
+
 TEST_F(ProgramTest, AboutShowsInformationWhileTheReadoutGoesOn) {
   ASSERT_TRUE(StartFocused());
   ASSERT_TRUE(Eventually([&] { return SwatchShows(Colour(PatchA)); }));
