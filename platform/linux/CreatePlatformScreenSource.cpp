@@ -17,19 +17,21 @@ namespace {
 
 // The portal source from its module: beside the program first (a build, or a program that
 // keeps its module with it), then in the library folder of the program's installation. Null,
-// with why, when neither loads. (The module stays loaded: the source's code lives there.)
+// with why for each place, when neither loads. (The module stays loaded: the source's code
+// lives there.)
 std::unique_ptr<ScreenSource> LoadPortalSource(PortalScreenSource::Options& options, std::string& why) {
   const std::string beside = QCoreApplication::applicationDirPath().toStdString();
   for (const std::string& folder : {beside, beside + "/" TINTSCOPE_MODULE_DIR_FROM_PROGRAM}) {
     const std::string path = folder + "/" + PortalModuleFile;
+    if (!why.empty()) why += "; ";
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-      why = dlerror();
+      why += dlerror();
       continue;
     }
     const auto create = reinterpret_cast<PortalModuleCreate>(dlsym(module, PortalModuleEntry));
     if (create == nullptr) {
-      why = path + " has no " + PortalModuleEntry;
+      why += path + " has no " + PortalModuleEntry;
       continue;
     }
     return std::unique_ptr<ScreenSource>(create(&options));
