@@ -1,5 +1,6 @@
 #include "PortalModule.h"
 
+#include <type_traits>
 #include <utility>
 
 extern "C" tintscope::ScreenSource* tintscope_create_portal_screen_source(

@@ -123,16 +123,12 @@ void PortalScreenSource::OnEnded(const Ending& ending) {
 // a PipeWire that is still starting. So the new session waits until PipeWire answers again,
 // or for a while at most.
 void PortalScreenSource::StartSessionOncePipeWireAnswers() {
-  const std::uint64_t waiting = ++session_;
+  ++session_;  // an ending of the lost session still on its way finds it over
   state_ = State::Starting;
   const auto giveUp = std::chrono::steady_clock::now() + PipeWireWait;
-  auto* poll = new QTimer(context_.get());
+  auto* poll = new QTimer(context_.get());  // (gone with the source while it waits)
   auto probe = std::make_shared<PipeWireProbe>();
-  QObject::connect(poll, &QTimer::timeout, context_.get(), [this, poll, probe, waiting, giveUp] {
-    if (waiting != session_) {
-      poll->deleteLater();
-      return;
-    }
+  QObject::connect(poll, &QTimer::timeout, context_.get(), [this, poll, probe, giveUp] {
     if (!probe->Answered() && std::chrono::steady_clock::now() < giveUp) return;
     poll->deleteLater();
     StartSession();
