@@ -47,7 +47,6 @@ int RunWindow(int& argc, char* argv[], const tintscope::CommandLine& commandLine
 
   const auto screen = tintscope::CreatePlatformScreenSource();
   tintscope::TForm1 form(*screen);
-  tintscope::Form1 = &form;
   tintscope::MarkFixedSizeWindow(form.winId());  // winId() creates the native window
   form.show();
   // After show(): the loupe places itself beside the main window's frame.

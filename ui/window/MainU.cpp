@@ -1,16 +1,14 @@
 #include "MainU.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
-#include <QMenu>
 
 #include <optional>
 #include <utility>
 
 #include "AboutInfo.h"
 #include "AccessibleRoles.h"
+#include "CopyMenu.h"
 #include "ErrorHook.h"
 #include "InputBox.h"
 #include "KeepNormalSize.h"
@@ -31,8 +29,6 @@
 #include "TTimer.h"
 
 namespace tintscope {
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -59,14 +55,6 @@ T* Place(const char* name, QWidget* parent, int left, int top, int width, int he
   return control;
 }
 
-// Puts text on the clipboard, and where there is one (X11) on the primary selection too, so a
-// middle click pastes it as well.
-void CopyText(const QString& text) {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->setText(text, QClipboard::Clipboard);
-  if (clipboard->supportsSelection()) clipboard->setText(text, QClipboard::Selection);
-}
-
 }  // namespace
 
 TForm1::TForm1(ScreenSource& screen) : QWidget(nullptr), screen_(screen) {
@@ -89,9 +77,7 @@ TForm1::TForm1(ScreenSource& screen) : QWidget(nullptr), screen_(screen) {
   RunHandler([this] { FormCreate(this); });
 }
 
-TForm1::~TForm1() {
-  if (Form1 == this) Form1 = nullptr;
-}
+TForm1::~TForm1() = default;
 
 void TForm1::CreateComponents() {
   Button1 = Place<TButton>("Button1", this, 220, 105, 75, 25, "&Close");
@@ -195,33 +181,16 @@ void TForm1::OpenLoupe() {
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   // The values shown as the menu opens: ticks go on while it is open.
-  const TColorFormats formats = FormatColor(Shape1->BrushColor());
   QStringList fields;
   for (const TEdit* field : {Edit1, Edit2, Edit3, Edit5, Edit6, Edit7}) fields << field->Text();
-  const QString all = fields.join(u' ');
-
   // Until a first good tick there is no colour to copy (the swatch's white is no reading).
-  const bool shown = !Edit7->Text().isEmpty();
-
-  QMenu menu(this);
-  menu.setObjectName("CopyMenu");
-  const auto copyItem = [&menu, shown](const QString& caption, const QString& text) {
-    menu.addAction(caption, [text] { CopyText(text); })->setEnabled(shown);
-  };
-  for (const std::string& text : {formats.Hash, formats.RgbFunction, formats.Dollar})
-    copyItem(QStringLiteral("Copy ") + QString::fromStdString(text), QString::fromStdString(text));
-  copyItem(QStringLiteral("Copy all"), all);
-  menu.addSeparator();
-  QAction* loupeItem = menu.addAction(QStringLiteral("Loupe"));
-  loupeItem->setCheckable(true);
-  loupeItem->setChecked(loupe_ && loupe_->isVisible());
-  connect(loupeItem, &QAction::toggled, this, [this](bool open) {
+  const CopyMenuValues values{Shape1->BrushColor(), fields, !Edit7->Text().isEmpty()};
+  ExecCopyMenu(*this, event->globalPos(), values, loupe_ && loupe_->isVisible(), [this](bool open) {
     if (open)
       OpenLoupe();
     else if (loupe_)
       loupe_->close();
   });
-  menu.exec(event->globalPos());
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

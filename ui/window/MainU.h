@@ -91,7 +91,4 @@ class TForm1 : public QWidget, private ReadoutDisplay {
   int sameTicks_ = 0;
 };
 
-// The main window, while it exists.
-extern TForm1* Form1;
-
 }  // namespace tintscope

@@ -1,0 +1,40 @@
+#include "CopyMenu.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include <string>
+
+#include "PixelReadout.h"
+
+namespace tintscope {
+
+void CopyText(const QString& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(text, QClipboard::Clipboard);
+  if (clipboard->supportsSelection()) clipboard->setText(text, QClipboard::Selection);
+}
+
+void ExecCopyMenu(QWidget& owner, const QPoint& at, const CopyMenuValues& values, bool loupeOpen,
+                  const std::function<void(bool)>& setLoupeOpen) {
+  const TColorFormats formats = FormatColor(values.Color);
+  const QString all = values.Fields.join(u' ');
+
+  QMenu menu(&owner);
+  menu.setObjectName("CopyMenu");
+  const auto copyItem = [&menu, shown = values.Shown](const QString& caption, const QString& text) {
+    menu.addAction(caption, [text] { CopyText(text); })->setEnabled(shown);
+  };
+  for (const std::string& text : {formats.Hash, formats.RgbFunction, formats.Dollar})
+    copyItem(QStringLiteral("Copy ") + QString::fromStdString(text), QString::fromStdString(text));
+  copyItem(QStringLiteral("Copy all"), all);
+  menu.addSeparator();
+  QAction* loupeItem = menu.addAction(QStringLiteral("Loupe"));
+  loupeItem->setCheckable(true);
+  loupeItem->setChecked(loupeOpen);
+  QObject::connect(loupeItem, &QAction::toggled, &menu, setLoupeOpen);
+  menu.exec(at);
+}
+
+}  // namespace tintscope
