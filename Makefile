@@ -12,7 +12,7 @@ BUILD := build-sanitize
 CMAKE_FLAGS += -DTINTSCOPE_SANITIZE=ON -DTINTSCOPE_BUILD_BENCH=OFF -DTINTSCOPE_WINDOWS_TESTS=OFF
 endif
 
-.PHONY: deps configure build test bench soak fuzz fuzz-build run package windows clean
+.PHONY: deps configure build test tidy bench soak fuzz fuzz-build run package windows clean
 
 deps:
 	scripts/install-deps
@@ -29,6 +29,10 @@ test: build $(if $(filter 1,$(SANITIZE)),fuzz-build)
 ifeq ($(SANITIZE),1)
 	scripts/run-fuzz build-fuzz $(TEST_FUZZ_SECONDS)
 endif
+
+# clang-tidy's bugprone and performance checks on the project's sources (.clang-tidy).
+tidy: configure
+	JOBS=$(JOBS) scripts/run-clang-tidy $(BUILD)
 
 bench: build
 	scripts/run-bench $(BUILD)
