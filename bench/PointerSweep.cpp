@@ -19,7 +19,7 @@ double PointerSweep::Stop() {
   return seconds_ > 0 ? static_cast<double>(steps_) / seconds_ : 0;
 }
 
-void PointerSweep::Run(std::string displayName, int first, int last, int stepsPerSecond) {
+void PointerSweep::Run(const std::string& displayName, int first, int last, int stepsPerSecond) {
   test::XScreen screen(displayName);
   const long period = 1'000'000'000L / stepsPerSecond;
   const auto start = std::chrono::steady_clock::now();

@@ -22,7 +22,7 @@ class PointerSweep {
   double Stop();
 
  private:
-  void Run(std::string displayName, int first, int last, int stepsPerSecond);
+  void Run(const std::string& displayName, int first, int last, int stepsPerSecond);
 
   std::atomic<bool> stop_{false};
   std::atomic<long> steps_{0};

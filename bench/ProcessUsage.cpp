@@ -70,8 +70,8 @@ double ReadProcessRuntime(pid_t pid) {
 
 ProcessMemory ReadProcessMemory(pid_t pid) {
   const std::string status = ReadWhole("/proc/" + std::to_string(pid) + "/status");
-  return ProcessMemory{StatusField(status, "VmRSS") / 1024.0, StatusField(status, "VmHWM") / 1024.0,
-                       StatusField(status, "RssAnon") / 1024.0, StatusField(status, "RssFile") / 1024.0};
+  const auto mib = [&status](const char* field) { return static_cast<double>(StatusField(status, field)) / 1024.0; };
+  return ProcessMemory{mib("VmRSS"), mib("VmHWM"), mib("RssAnon"), mib("RssFile")};
 }
 
 CoreTime ReadCoreTime(int core) {

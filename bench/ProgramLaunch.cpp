@@ -154,6 +154,7 @@ void ProgramLaunch::Launch(const std::string& program, const std::string& displa
   // Everything the child needs is made before fork: it only redirects and execs.
   const std::vector<std::string> environment = ProgramEnvironment(displayName);
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};

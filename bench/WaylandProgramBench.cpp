@@ -54,7 +54,7 @@ double DriverRssMiB(pid_t pid) {
       kib += std::stol(line.substr(4));
     }
   }
-  return kib / 1024.0;
+  return static_cast<double>(kib) / 1024.0;
 }
 
 // Runs the event loop for the span, calling step every 10 ms; the program's CPU share over it

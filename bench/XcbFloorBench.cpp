@@ -30,8 +30,8 @@ void BM_XcbFloor(benchmark::State& state) {
     auto* pointer = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), &error);
     std::free(error);
     error = nullptr;
-    const std::int16_t x = pointer ? pointer->root_x : 0;
-    const std::int16_t y = pointer ? pointer->root_y : 0;
+    const std::int16_t x = pointer ? pointer->root_x : std::int16_t{0};
+    const std::int16_t y = pointer ? pointer->root_y : std::int16_t{0};
     auto* image = xcb_get_image_reply(
         connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, x, y, 1, 1, ~0u), &error);
     std::free(error);

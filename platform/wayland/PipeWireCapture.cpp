@@ -24,7 +24,7 @@ namespace {
 // compositor offers or it sends no cursor at all (mutter offers exactly 384x384); we only use
 // the position.
 constexpr std::uint32_t CursorMetaSize(std::uint32_t side) {
-  return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + side * side * 4;
+  return static_cast<std::uint32_t>(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + side * side * 4;
 }
 
 // A streaming stream without a picture asks again for one each second, this many times, and

@@ -22,7 +22,7 @@ constexpr std::int64_t MaxReach = 24;
 
 // Memory shared with the server: room for the largest image sent with the pointer query, at
 // up to 4 bytes a pixel, rows padded to 8 bytes.
-constexpr std::size_t SharedBytes = 16 * 1024;
+constexpr std::size_t SharedBytes = std::size_t{16} * 1024;
 static_assert(((2 * MaxReach + 1) * 4 + 7) / 8 * 8 * (2 * MaxReach + 1) <= SharedBytes);
 
 bool FitsRequest(std::int32_t coordinate) {
@@ -200,7 +200,14 @@ bool X11ScreenSource::ReadImage(const Screen& screen, Area area, std::span<TColo
 }
 
 void X11ScreenSource::DropPendingPixel() {
-  if (pending_) std::visit([&](auto image) { xcb_discard_reply(connection_, image.sequence); }, pending_->Image);
+  // Both kinds of request are a sequence number alike; no visit, which could throw, as the
+  // destructor drops the request too.
+  if (pending_) {
+    if (const auto* plain = std::get_if<xcb_get_image_cookie_t>(&pending_->Image))
+      xcb_discard_reply(connection_, plain->sequence);
+    else if (const auto* shared = std::get_if<xcb_shm_get_image_cookie_t>(&pending_->Image))
+      xcb_discard_reply(connection_, shared->sequence);
+  }
   pending_.reset();
 }
 

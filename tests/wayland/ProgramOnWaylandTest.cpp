@@ -96,7 +96,7 @@ std::vector<TColor> Cut(const ScreenFrame& frame, TPoint swatch, Area area) {
 // allocated at exit (their own, not ours), so that the program's exit and stderr stay its own.
 QProcessEnvironment WaylandEnvironment() {
   static const QString suppressions = [] {
-    const QString path = QDir::home().filePath(QStringLiteral("lsan-wayland.supp"));
+    QString path = QDir::home().filePath(QStringLiteral("lsan-wayland.supp"));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
       file.write("leak:libwayland-client.so\nleak:libQt6WaylandClient.so\nleak:libqwayland\nleak:QtWaylandClient::\n");
@@ -343,7 +343,8 @@ TEST_F(ProgramOnWaylandTest, StartsAgainWithNoDialog) {
 // program as its Close button does.
 TEST_F(ProgramOnWaylandTest, TheDesktopsCloseEndsTheProgram) {
   ASSERT_TRUE(program_ && program_->Running());
-  desktop_->Remote.Click(swatch_.X + SwatchWidth / 2, swatch_.Y + SwatchHeight / 2);  // the window has the keyboard
+  const int swatchX = swatch_.X + SwatchWidth / 2, swatchY = swatch_.Y + SwatchHeight / 2;
+  desktop_->Remote.Click(swatchX, swatchY);  // the window has the keyboard
   constexpr std::uint32_t AltL = 0xffe9, F4 = 0xffc1;  // X keysyms
   desktop_->Remote.PressKeys({AltL, F4});
   EXPECT_EQ(program_->WaitForExit(5000), std::optional<int>(0)) << "Alt+F4 did not end the program";
@@ -373,7 +374,8 @@ TEST_F(ProgramOnWaylandTest, TheTitleBarOffersCloseAndMinimiseOnlyAndItsCloseEnd
   EXPECT_GT(inked(1), 10) << "no minimise button";
   EXPECT_EQ(inked(2), 0) << "a third button (maximise) is drawn";
 
-  desktop_->Remote.Click(buttonLeft(0) + ButtonSide / 2, middle);
+  const int closeX = buttonLeft(0) + ButtonSide / 2;
+  desktop_->Remote.Click(closeX, middle);
   EXPECT_EQ(program_->WaitForExit(5000), std::optional<int>(0)) << "the title bar's close did not end the program";
   EXPECT_EQ(program_->Said(), "");
 }

@@ -73,7 +73,7 @@ void TTimer::Rest(ChangeCheck changed) {
   const std::uint64_t rest = ++rests_;
   restBegan_ = std::chrono::steady_clock::now();
   rest_ = std::jthread([this, rest, interval = PlatformInterval(), began = restBegan_,
-                        changed = std::move(changed)](std::stop_token stop) {
+                        changed = std::move(changed)](const std::stop_token& stop) {
 #ifdef Q_OS_LINUX
     // A background check: its wake-ups do not push aside what runs on the core. Where the X
     // server shares that core, the server then finishes its replies before the thread runs,
