@@ -32,7 +32,7 @@ CommandLine Answer(CommandLine::Action action, const QString& text) {
 }
 
 CommandLine Failed(const QString& what) {
-  return Answer(CommandLine::Action::Error, QStringLiteral("tintscope: %1; try --help").arg(what));
+  return Answer(CommandLine::Action::Error, QStringLiteral("%1; try --help").arg(what));
 }
 
 }  // namespace

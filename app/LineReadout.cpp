@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "AppLog.h"
 #include "LineDisplay.h"
 #include "ReadScreenPixel.h"
 #include "SampleTick.h"
@@ -25,7 +26,7 @@ constexpr int StartingPoll = 10;
 enum class Outcome { Running, Done, Failed };
 
 Outcome Fail(const char* why) {
-  std::fprintf(stderr, "tintscope: %s\n", why);
+  qCWarning(AppLog, "%s", why);
   return Outcome::Failed;
 }
 
@@ -66,7 +67,7 @@ int RunLineReadout(const CommandLine& commandLine, ScreenSource& screen) {
         break;
     }
     try {
-      RunSampleTick(screen, display);
+      if (!RunSampleTick(screen, display)) return Outcome::Running;
     } catch (const ScreenReadError& error) {
       if (first) return Fail((std::string("cannot read the screen: ") + error.what()).c_str());
       return Outcome::Running;

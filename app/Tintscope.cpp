@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <string>
 
+#include "AppLog.h"
 #include "ApplicationIcon.h"
 #include "CommandLine.h"
 #include "LineReadout.h"
 #include "MainU.h"
+#include "MessageLines.h"
 #include "PlatformScreenSource.h"
 #include "WindowDisplay.h"
 #include "WindowFrame.h"
@@ -27,7 +29,7 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
 int RunWindow(int& argc, char* argv[], const tintscope::CommandLine& commandLine) {
   // Before Qt starts: a display it cannot use would make it abort or crash.
   if (const std::string problem = tintscope::WindowDisplayProblem(argc, argv); !problem.empty()) {
-    std::fprintf(stderr, "tintscope: %s\n", problem.c_str());
+    qCWarning(tintscope::AppLog, "%s", problem.c_str());
     return 1;
   }
   // Qt's own event dispatcher rather than GLib's: a tick's wake-up then costs half the
@@ -67,6 +69,7 @@ int RunLines(int& argc, char* argv[], const tintscope::CommandLine& commandLine)
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  tintscope::InstallMessageLines();
   using Action = tintscope::CommandLine::Action;
   const tintscope::CommandLine commandLine = tintscope::ParseCommandLine(ArgumentsOf(argc, argv));
   switch (commandLine.Do) {
@@ -75,7 +78,7 @@ int main(int argc, char* argv[]) {
       std::fputs(commandLine.Text.toLocal8Bit().constData(), stdout);
       return 0;
     case Action::Error:
-      std::fprintf(stderr, "%s\n", commandLine.Text.toLocal8Bit().constData());
+      qCWarning(tintscope::AppLog, "%s", qUtf8Printable(commandLine.Text));
       return 2;
     case Action::Print:
     case Action::Watch:

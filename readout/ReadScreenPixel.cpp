@@ -20,9 +20,11 @@ class DesktopContextGuard {
   DesktopContext context_;
 };
 
+[[noreturn]] void NoContext() { throw ScreenReadError("no desktop drawing context"); }
+
 DesktopContext TakeContext(ScreenSource& source) {
   const DesktopContext context = source.GetDesktopContext();
-  if (context == 0) throw ScreenReadError("no desktop drawing context");
+  if (context == 0) NoContext();
   return context;
 }
 
@@ -42,16 +44,27 @@ ScreenRegion ReadRegion(ScreenSource& source, DesktopContext context, TPoint cen
 
 }  // namespace
 
-ScreenSample ReadScreenPixel(ScreenSource& source, ScreenRegion* around) {
+std::optional<ScreenSample> TryReadScreenPixel(ScreenSource& source, ScreenRegion* around) {
   ScreenSample sample;
   TPoint position;
   if (source.GetCursorPos(position)) sample.Position = position;
 
-  const DesktopContext context = TakeContext(source);
+  const DesktopContext context = source.GetDesktopContext();
+  if (context == 0) {
+    // Asked only now: a starting source that can already be read is read as any other.
+    if (source.Readiness() == SourceReadiness::Starting) return std::nullopt;
+    NoContext();
+  }
   const DesktopContextGuard guard(source, context);
   sample.Color = source.GetPixel(context, sample.Position.X, sample.Position.Y);
   if (around) *around = ReadRegion(source, context, sample.Position);
   return sample;
+}
+
+ScreenSample ReadScreenPixel(ScreenSource& source, ScreenRegion* around) {
+  const std::optional<ScreenSample> sample = TryReadScreenPixel(source, around);
+  if (!sample) NoContext();
+  return *sample;
 }
 
 ScreenRegion ReadScreenRegion(ScreenSource& source, TPoint centre) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 
 #include "ColorTypes.h"
@@ -19,6 +20,11 @@ class ScreenReadError : public std::runtime_error {
 // With around, also the square of pixels centred on that position, through the same context
 // (one more request); around is written only when the whole read succeeds.
 ScreenSample ReadScreenPixel(ScreenSource& source, ScreenRegion* around = nullptr);
+
+// As ReadScreenPixel, but a source that gives no context while it is still starting is no
+// error: none is returned then (nothing read, around untouched), as a later read may succeed.
+// A source that is ready or lost and gives no context raises ScreenReadError as above.
+std::optional<ScreenSample> TryReadScreenPixel(ScreenSource& source, ScreenRegion* around = nullptr);
 
 // The square of pixels centred on centre, through a context of its own; as above on failure.
 ScreenRegion ReadScreenRegion(ScreenSource& source, TPoint centre);

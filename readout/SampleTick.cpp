@@ -5,9 +5,9 @@
 
 namespace tintscope {
 
-ScreenSample RunSampleTick(ScreenSource& source, ReadoutDisplay& display, ScreenRegion* around) {
-  const ScreenSample sample = ReadScreenPixel(source, around);
-  ShowReadout(BuildReadout(sample), display);
+std::optional<ScreenSample> RunSampleTick(ScreenSource& source, ReadoutDisplay& display, ScreenRegion* around) {
+  const std::optional<ScreenSample> sample = TryReadScreenPixel(source, around);
+  if (sample) ShowReadout(BuildReadout(*sample), display);
   return sample;
 }
 

@@ -13,7 +13,8 @@ namespace tintscope {
 using DesktopContext = std::uintptr_t;
 
 // Whether reads can be had: Starting while the source is still getting ready (a read finds no
-// context yet, a later one may), Lost once no read ever will again. Ready does not promise that
+// context yet, a later one may: TryReadScreenPixel answers none then rather than an error),
+// Lost once no read ever will again. Ready does not promise that
 // every read succeeds: one may still find no context now and then.
 enum class SourceReadiness { Starting, Ready, Lost };
 

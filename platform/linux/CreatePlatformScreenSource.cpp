@@ -1,11 +1,13 @@
 #include <QCoreApplication>
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "FallbackScreenSource.h"
+#include "PlatformLog.h"
 #include "PlatformScreenSource.h"
 #include "PortalModule.h"
 #include "ScreenSourceChoice.h"
@@ -15,11 +17,11 @@ namespace tintscope {
 
 namespace {
 
-// The portal source from its module: beside the program first (a build, or a program that
-// keeps its module with it), then in the library folder of the program's installation. Null,
-// with why for each place, when neither loads. (The module stays loaded: the source's code
-// lives there.)
-std::unique_ptr<ScreenSource> LoadPortalSource(PortalScreenSource::Options& options, std::string& why) {
+// The portal source's maker from its module: beside the program first (a build, or a program
+// that keeps its module with it), then in the library folder of the program's installation.
+// Null, with why for each place, when neither loads. (The module stays loaded: the source's
+// code lives there.)
+PortalModuleCreate LoadPortalModule(std::string& why) {
   const std::string beside = QCoreApplication::applicationDirPath().toStdString();
   for (const std::string& folder : {beside, beside + "/" TINTSCOPE_MODULE_DIR_FROM_PROGRAM}) {
     const std::string path = folder + "/" + PortalModuleFile;
@@ -34,7 +36,8 @@ std::unique_ptr<ScreenSource> LoadPortalSource(PortalScreenSource::Options& opti
       why += path + " has no " + PortalModuleEntry;
       continue;
     }
-    return std::unique_ptr<ScreenSource>(create(&options));
+    qCDebug(LinuxLog, "the portal source comes from %s", path.c_str());
+    return create;
   }
   return nullptr;
 }
@@ -44,28 +47,44 @@ std::unique_ptr<ScreenSource> LoadPortalSource(PortalScreenSource::Options& opti
 std::unique_ptr<ScreenSource> CreatePlatformScreenSource() {
   const char* forced = std::getenv("TINTSCOPE_SCREEN_SOURCE");
   if (forced && std::string_view(forced) != "x11" && std::string_view(forced) != "portal")
-    std::fprintf(stderr, "tintscope: TINTSCOPE_SCREEN_SOURCE=%s is neither x11 nor portal; ignored.\n", forced);
+    qCInfo(LinuxLog, "TINTSCOPE_SCREEN_SOURCE=%s is neither x11 nor portal; ignored.", forced);
 
-  ScreenSourceChoice choice = ChooseScreenSource(forced, std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
+  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  const char* sessionType = std::getenv("XDG_SESSION_TYPE");
+  ScreenSourceChoice choice = ChooseScreenSource(forced, waylandDisplay, sessionType);
+  qCDebug(LinuxLog, "screen source: %s (TINTSCOPE_SCREEN_SOURCE=%s, WAYLAND_DISPLAY=%s, XDG_SESSION_TYPE=%s)",
+          choice == ScreenSourceChoice::X11      ? "X11"
+          : choice == ScreenSourceChoice::Portal ? "the portal"
+                                                 : "the portal, then X11 if it fails",
+          forced ? forced : "(unset)", waylandDisplay ? waylandDisplay : "(unset)", sessionType ? sessionType : "(unset)");
   // The portal answers through the event loop: without an application object there is none.
   if (choice != ScreenSourceChoice::X11 && QCoreApplication::instance() == nullptr) {
-    std::fprintf(stderr, "tintscope: no event loop for the screen-cast portal; reading through X11.\n");
+    qCInfo(LinuxLog, "no event loop for the screen-cast portal; reading through X11.");
     choice = ScreenSourceChoice::X11;
   }
-
   if (choice == ScreenSourceChoice::X11) return std::make_unique<X11ScreenSource>();
-  PortalScreenSource::Options options;
-  if (choice == ScreenSourceChoice::PortalOrX11) {
-    options.CheckCursorModes = true;
-    options.Fallback = [] { return std::make_unique<X11ScreenSource>(); };
-  } else {
-    options.CheckCursorModes = false;  // forced: try it whatever the portal claims, and wait when refused
-  }
+
   std::string why;
-  if (auto portal = LoadPortalSource(options, why)) return portal;
-  std::fprintf(stderr, "tintscope: the screen-cast portal's part of tintscope did not load (%s); reading through X11.\n",
-               why.c_str());
-  return std::make_unique<X11ScreenSource>();
+  const PortalModuleCreate create = LoadPortalModule(why);
+  if (create == nullptr) {
+    qCInfo(LinuxLog, "the screen-cast portal's part of tintscope did not load (%s); reading through X11.", why.c_str());
+    return std::make_unique<X11ScreenSource>();
+  }
+  const auto portal = [create](PortalScreenSource::Options options) {
+    return std::unique_ptr<ScreenSource>(create(&options));
+  };
+  PortalScreenSource::Options options;
+  if (choice == ScreenSourceChoice::Portal) {
+    options.CheckCursorModes = false;  // forced: try it whatever the portal claims, and wait when refused
+    return portal(std::move(options));
+  }
+  options.CheckCursorModes = true;
+  return std::make_unique<FallbackScreenSource>(
+      [&](FallbackScreenSource::FailureCall failed) {
+        options.OnFailure = std::move(failed);
+        return portal(std::move(options));
+      },
+      [] { return std::make_unique<X11ScreenSource>(); });
 }
 
 }  // namespace tintscope

@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "WaylandLog.h"
+#include "PlatformLog.h"
 
 namespace tintscope {
 
@@ -92,7 +92,7 @@ PortalScreenCast::~PortalScreenCast() {
 
 void PortalScreenCast::Start(const QString& restoreToken, bool checkCursorModes) {
   restoreToken_ = restoreToken;
-  qCDebug(WaylandLog) << "starting a screen-cast session" << (restoreToken.isEmpty() ? "without" : "with")
+  qCDebug(PortalLog) << "starting a screen-cast session" << (restoreToken.isEmpty() ? "without" : "with")
                       << "a restore token";
   if (!bus_.isConnected()) {
     Fail(Failure::NoPortal, QStringLiteral("no session bus"));
@@ -115,7 +115,7 @@ void PortalScreenCast::Start(const QString& restoreToken, bool checkCursorModes)
       Fail(Failure::NoPortal, reply.error().message());
       return;
     }
-    qCDebug(WaylandLog) << "the portal's cursor modes:" << reply.value().variant().toUInt();
+    qCDebug(PortalLog) << "the portal's cursor modes:" << reply.value().variant().toUInt();
     if ((reply.value().variant().toUInt() & CursorMetadata) == 0) {
       Fail(Failure::NoCursorMetadata, QString());
       return;
@@ -133,7 +133,7 @@ void PortalScreenCast::Call(Step step, const QString& method, const QList<QVaria
   sender.replace(QLatin1Char('.'), QLatin1Char('_'));
   WatchRequest(QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token));
   options.insert(QStringLiteral("handle_token"), token);
-  qCDebug(WaylandLog) << "calling" << method << "answer expected on" << requestPath_;
+  qCDebug(PortalLog) << "calling" << method << "answer expected on" << requestPath_;
 
   QDBusMessage message = QDBusMessage::createMethodCall(PortalService, PortalPath, ScreenCastInterface, method);
   QList<QVariant> all = arguments;
@@ -208,7 +208,7 @@ void PortalScreenCast::OpenRemote() {
       Fail(Failure::Error, QStringLiteral("the PipeWire connection could not be kept: %1").arg(std::strerror(errno)));
       return;
     }
-    qCDebug(WaylandLog) << "PipeWire connection opened";
+    qCDebug(PortalLog) << "PipeWire connection opened";
     step_ = Step::Running;
     Started started = started_;
     started.PipeWireFd = fd;
@@ -218,7 +218,7 @@ void PortalScreenCast::OpenRemote() {
 
 void PortalScreenCast::onResponse(uint response, const QVariantMap& results) {
   UnwatchRequest();
-  qCDebug(WaylandLog) << "the portal answered" << response << "with" << results.keys();
+  qCDebug(PortalLog) << "the portal answered" << response << "with" << results.keys();
   if (response == ResponseCancelled) {
     Fail(Failure::Refused, QString());
     return;
@@ -234,7 +234,7 @@ void PortalScreenCast::onResponse(uint response, const QVariantMap& results) {
         Fail(Failure::Error, QStringLiteral("no session handle"));
         return;
       }
-      qCDebug(WaylandLog) << "session" << sessionPath_;
+      qCDebug(PortalLog) << "session" << sessionPath_;
       bus_.connect(PortalService, sessionPath_, SessionInterface, QStringLiteral("Closed"), this,
                    SLOT(onSessionClosed(QVariantMap)));
       SelectSources();
@@ -246,7 +246,7 @@ void PortalScreenCast::onResponse(uint response, const QVariantMap& results) {
       started_.Streams = ReadStreams(results.value(QStringLiteral("streams")));
       started_.RestoreToken = results.value(QStringLiteral("restore_token")).toString();
       for (const StreamPlacement& place : started_.Streams)
-        qCDebug(WaylandLog) << "stream: node" << place.NodeId << "at" << place.Position.X << place.Position.Y << "size"
+        qCDebug(PortalLog) << "stream: node" << place.NodeId << "at" << place.Position.X << place.Position.Y << "size"
                             << place.Width << place.Height;
       if (started_.Streams.empty()) {
         Fail(Failure::Error, QStringLiteral("no monitor was shared"));
@@ -260,7 +260,7 @@ void PortalScreenCast::onResponse(uint response, const QVariantMap& results) {
 }
 
 void PortalScreenCast::onSessionClosed(const QVariantMap&) {
-  qCDebug(WaylandLog) << "the portal closed the session";
+  qCDebug(PortalLog) << "the portal closed the session";
   sessionPath_.clear();
   Fail(Failure::Closed, QString());
 }
@@ -269,7 +269,7 @@ void PortalScreenCast::Fail(Failure failure, const QString& detail) {
   if (step_ == Step::Done) return;
   step_ = Step::Done;
   UnwatchRequest();
-  qCDebug(WaylandLog) << "the session failed:" << static_cast<int>(failure) << detail;
+  qCDebug(PortalLog) << "the session failed:" << static_cast<int>(failure) << detail;
   onFailed_(failure, detail);
 }
 

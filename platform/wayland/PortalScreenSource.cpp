@@ -6,12 +6,11 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "PipeWireCapture.h"
+#include "PlatformLog.h"
 #include "PortalScreenCast.h"
 #include "RestoreTokenFile.h"
-#include "WaylandLog.h"
 
 namespace tintscope {
 
@@ -94,8 +93,8 @@ void PortalScreenSource::Post(const Ending& ending) {
 }
 
 void PortalScreenSource::OnEnded(const Ending& ending) {
-  if (ending.Session != session_ || state_ == State::FellBack || state_ == State::Failed) return;
-  qCDebug(WaylandLog) << "session" << ending.Session << "ended:" << QString::fromStdString(ending.Detail);
+  if (ending.Session != session_ || state_ == State::Failed) return;
+  qCDebug(PortalLog) << "session" << ending.Session << "ended:" << QString::fromStdString(ending.Detail);
   // A session whose streams ran earns the next ending a new try (one that never got that far
   // does not, so that a desktop which cannot share is not asked again and again).
   if (state_ == State::Streaming && capture_ && capture_->Streamed()) retried_ = false;
@@ -106,7 +105,7 @@ void PortalScreenSource::OnEnded(const Ending& ending) {
   if (sharingEnded && !retried_) {
     const std::string what =
         ending.CaptureEnded ? ending.Detail : std::string("the desktop stopped sharing the screen");
-    std::fprintf(stderr, "tintscope: %s; asking the desktop to share the screen again.\n", what.c_str());
+    qCInfo(PortalLog, "%s; asking the desktop to share the screen again.", what.c_str());
     retried_ = true;
     if (ending.PipeWireLost)
       StartSessionOncePipeWireAnswers();
@@ -114,8 +113,7 @@ void PortalScreenSource::OnEnded(const Ending& ending) {
       StartSession();
     return;
   }
-  FallBack(ending.CaptureEnded ? ending.Detail + "; start tintscope again to retry"
-                               : Why(ending.Failure, ending.Detail));
+  Fail(ending.CaptureEnded ? ending.Detail + "; start tintscope again to retry" : Why(ending.Failure, ending.Detail));
 }
 
 // The desktop cannot share the screen while PipeWire is away: a session asked for then ends
@@ -139,44 +137,36 @@ void PortalScreenSource::StartSessionOncePipeWireAnswers() {
 void PortalScreenSource::WatchForFirstPicture(std::uint64_t session) {
   QTimer::singleShot(options_.PictureWait, context_.get(), [this, session] {
     if (session != session_ || state_ != State::Streaming || !capture_ || capture_->HasFrame()) return;
-    std::fprintf(stderr,
-                 "tintscope: the desktop agreed to share the screen, but no picture of it has come in %lld s; "
-                 "the readout waits for one.\n",
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(options_.PictureWait).count()));
+    qCInfo(PortalLog,
+           "the desktop agreed to share the screen, but no picture of it has come in %lld s; the readout waits for one.",
+           static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(options_.PictureWait).count()));
   });
 }
 
-void PortalScreenSource::FallBack(const std::string& why) {
-  if (options_.Fallback) {
-    std::fprintf(stderr, "tintscope: %s. Reading through X11 instead (XWayland windows only).\n", why.c_str());
-    fallback_ = options_.Fallback();
-    state_ = State::FellBack;
-  } else {
-    std::fprintf(stderr, "tintscope: %s.\n", why.c_str());
-    state_ = State::Failed;
-  }
+void PortalScreenSource::Fail(const std::string& why) {
+  state_ = State::Failed;
+  if (options_.OnFailure)
+    options_.OnFailure(why);
+  else
+    qCInfo(PortalLog, "%s.", why.c_str());
 }
 
 bool PortalScreenSource::GetCursorPos(TPoint& position) {
-  if (fallback_) return fallback_->GetCursorPos(position);
   return capture_ && capture_->CursorPosition(position);
 }
 
 DesktopContext PortalScreenSource::GetDesktopContext() {
-  if (fallback_) return fallback_->GetDesktopContext();
   if (!capture_ || !capture_->Lock()) return 0;
   return reinterpret_cast<DesktopContext>(capture_.get());
 }
 
 TColor PortalScreenSource::GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) {
-  if (fallback_) return fallback_->GetPixel(context, x, y);
   if (!capture_ || context != reinterpret_cast<DesktopContext>(capture_.get())) return -1;
   return capture_->PixelAt(x, y);
 }
 
 void PortalScreenSource::GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width,
                                    std::int32_t height, std::span<TColor> pixels) {
-  if (fallback_) return fallback_->GetPixels(context, left, top, width, height, pixels);
   if (!capture_ || context != reinterpret_cast<DesktopContext>(capture_.get())) {
     std::fill(pixels.begin(), pixels.end(), TColor{-1});
     return;
@@ -185,25 +175,19 @@ void PortalScreenSource::GetPixels(DesktopContext context, std::int32_t left, st
 }
 
 void PortalScreenSource::ReleaseDesktopContext(DesktopContext context) {
-  if (fallback_) {
-    fallback_->ReleaseDesktopContext(context);
-    return;
-  }
   if (capture_ && context == reinterpret_cast<DesktopContext>(capture_.get())) capture_->Unlock();
 }
 
 SourceReadiness PortalScreenSource::Readiness() const {
-  if (fallback_) return fallback_->Readiness();
   switch (state_) {
     case State::Starting:
       return SourceReadiness::Starting;
     case State::Streaming:
       break;
-    case State::FellBack:
     case State::Failed:
       return SourceReadiness::Lost;
   }
-  // A capture that ended is replaced by a new session, or the source falls back or fails.
+  // A capture that ended is replaced by a new session, or the source fails.
   TPoint cursor;
   return capture_ && capture_->HasFrame() && capture_->CursorPosition(cursor) ? SourceReadiness::Ready
                                                                               : SourceReadiness::Starting;

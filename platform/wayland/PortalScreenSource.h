@@ -2,12 +2,12 @@
 // The screen read on Wayland: the desktop portal shares the monitors as PipeWire streams with
 // the cursor position as metadata, and every read looks at the newest frames. Until the
 // portal has answered (and the user agreed, the first time) there is no context, so the
-// readout waits. When the portal cannot or may not share, one line on stderr says why, and
-// reads go to the fallback source when there is one.
+// readout waits. When the portal cannot or may not share, sharing has failed for good: one
+// line on stderr says why, or whoever takes over is told why (Options::OnFailure).
 // When sharing ends (PipeWire goes away, a stream fails or stops, the portal closes the
 // session), one line says so and one new session is asked for with the stored restore token,
 // which needs no dialog while the token holds (after PipeWire went away, once it is back); if
-// that fails too, the fallback as above.
+// that fails too, it has failed for good as above.
 // A desktop that agrees to share but sends no picture (a stream never linked, or a compositor
 // that only sends frames it never draws) leaves the readout waiting: that wait is said too.
 // The portal speaks through the event loop of the thread that creates this source, which must
@@ -34,8 +34,10 @@ class PortalScreenSource final : public ScreenSource {
     // Ask first whether the portal reports the cursor as metadata (without it there is no
     // position to read at); fail at once when it does not.
     bool CheckCursorModes = true;
-    // Where reads go after a failure; none: the readout waits.
-    std::function<std::unique_ptr<ScreenSource>()> Fallback;
+    // Told once, on this source's thread, when sharing has failed for good, with why (a clause
+    // without its full stop); the source says nothing of it then. Without it, the source says
+    // why in one line, and the readout waits.
+    std::function<void(const std::string& why)> OnFailure;
     // Where the restore token is kept; RestoreTokenPath() when empty.
     std::string TokenPath;
     // The D-Bus address where the portal answers; the session bus when empty.
@@ -44,7 +46,7 @@ class PortalScreenSource final : public ScreenSource {
     // wait is said (the readout goes on waiting for it).
     std::chrono::milliseconds PictureWait{10000};
   };
-  enum class State { Starting, Streaming, FellBack, Failed };
+  enum class State { Starting, Streaming, Failed };
 
   explicit PortalScreenSource(Options options);
   ~PortalScreenSource() override;
@@ -58,8 +60,7 @@ class PortalScreenSource final : public ScreenSource {
                  std::span<TColor> pixels) override;
   void ReleaseDesktopContext(DesktopContext context) override;
   // Starting until the portal has answered and the streams carry a frame and the cursor (also
-  // while a new session replaces one that ended); Lost when sharing failed with nowhere to fall
-  // back to; the fallback's own answer once reading through it.
+  // while a new session replaces one that ended); Lost once sharing has failed for good.
   SourceReadiness Readiness() const override;
 
   State CurrentState() const { return state_; }
@@ -70,7 +71,7 @@ class PortalScreenSource final : public ScreenSource {
   void StartSessionOncePipeWireAnswers();
   void Post(const Ending& ending);
   void OnEnded(const Ending& ending);
-  void FallBack(const std::string& why);
+  void Fail(const std::string& why);
   void WatchForFirstPicture(std::uint64_t session);
 
   Options options_;
@@ -80,7 +81,6 @@ class PortalScreenSource final : public ScreenSource {
   std::unique_ptr<QObject> context_;  // where endings are delivered; gone with this source
   std::unique_ptr<PortalScreenCast> portal_;
   std::unique_ptr<PipeWireCapture> capture_;
-  std::unique_ptr<ScreenSource> fallback_;
 };
 
 }  // namespace tintscope

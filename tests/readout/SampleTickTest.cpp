@@ -21,6 +21,7 @@ class ScriptedSource : public ScreenSource {
  public:
   std::optional<TPoint> cursor = TPoint{10, 20};
   DesktopContext context = 42;
+  SourceReadiness readiness = SourceReadiness::Ready;
   TColor color = 0x000000FF;
   std::function<void()> onGetPixel;  // may throw
   std::function<void()> onGetPixels;  // may throw
@@ -57,6 +58,7 @@ class ScriptedSource : public ScreenSource {
     calls.push_back("release " + std::to_string(c));
     --outstanding;
   }
+  SourceReadiness Readiness() const override { return readiness; }
 };
 
 class RecordingDisplay : public ReadoutDisplay {
@@ -190,6 +192,49 @@ TEST(SampleTickTest, NoContextKeepsTheDisplayAndTheNextTickFillsIt) {
   source.context = 7;
   RunSampleTick(source, display);
   EXPECT_EQ(display.texts[5], "clMaroon");
+  EXPECT_EQ(source.outstanding, 0);
+}
+
+// No context from a source still starting is nothing to show yet, not an error: the tick ends
+// there as on a failed read, with nothing written. From a source that is ready (or lost), no
+// context is the failed read it always was; and ReadScreenPixel still raises for both.
+TEST(SampleTickTest, NoContextWhileTheSourceStartsEndsTheTickWithoutAnError) {
+  const struct {
+    SourceReadiness readiness;
+    bool raises;
+  } cases[] = {{SourceReadiness::Starting, false}, {SourceReadiness::Ready, true}, {SourceReadiness::Lost, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.readiness));
+    ScriptedSource source;
+    source.context = 0;
+    source.readiness = c.readiness;
+    RecordingDisplay display;
+    ScreenRegion region;
+    region.Centre = TPoint{1, 2};
+    if (c.raises) {
+      EXPECT_THROW(RunSampleTick(source, display, &region), ScreenReadError);
+    } else {
+      std::optional<ScreenSample> read = ScreenSample{};
+      EXPECT_NO_THROW(read = RunSampleTick(source, display, &region));
+      EXPECT_FALSE(read);
+    }
+    EXPECT_TRUE(display.writes.empty());
+    EXPECT_EQ(region.Centre, (TPoint{1, 2}));
+    EXPECT_EQ(source.calls, (std::vector<std::string>{"cursor", "context"}));
+    EXPECT_THROW(ReadScreenPixel(source), ScreenReadError);
+  }
+}
+
+// Starting, yet giving a context (the portal's first frame before its first cursor position):
+// read and shown as from any source, so what the window shows while a source starts is what
+// the source gives.
+TEST(SampleTickTest, AStartingSourceThatGivesAContextIsReadAsAnyOther) {
+  ScriptedSource source;
+  source.readiness = SourceReadiness::Starting;
+  source.cursor.reset();
+  RecordingDisplay display;
+  EXPECT_EQ(RunSampleTick(source, display), (ScreenSample{{0, 0}, 0x000000FF}));
+  EXPECT_EQ(display.texts[5], "clRed");
   EXPECT_EQ(source.outstanding, 0);
 }
 

@@ -32,6 +32,7 @@
 
 #include "EventPump.h"
 #include "FakeScreenCastPortal.h"
+#include "FallbackScreenSource.h"
 #include "MutterMonitorCast.h"
 #include "MutterRemoteDesktop.h"
 #include "PaintWindow.h"
@@ -281,7 +282,9 @@ TEST_F(PortalScreenSourceTest, ThePlatformChoiceOnThisSessionIsThePortal) {
   unsetenv("TINTSCOPE_SCREEN_SOURCE");
   Paint("303030 10,600,20,20=c0ffee");
   std::unique_ptr<ScreenSource> chosen = CreatePlatformScreenSource();
-  ASSERT_NE(dynamic_cast<PortalScreenSource*>(chosen.get()), nullptr);
+  const auto* withFallback = dynamic_cast<FallbackScreenSource*>(chosen.get());
+  ASSERT_NE(withFallback, nullptr);
+  ASSERT_NE(dynamic_cast<PortalScreenSource*>(&withFallback->First()), nullptr);
   desktop_->Remote.MovePointer(15, 610);
   const auto sample = ReadUntil(*chosen, [](const ScreenSample& s) { return s.Color == Bgr(0xc0ffee); }, 20);
   EXPECT_TRUE(sample && sample->Color == Bgr(0xc0ffee) && sample->Position == (TPoint{15, 610}))
@@ -321,13 +324,17 @@ TEST_F(PortalScreenSourceTest, RefusalFallsBackToX11WhenAllowed) {
 
   Pump(500);
   unlink(RestoreTokenPath().c_str());
-  PortalScreenSource::Options options;
   const std::string display = xserver.DisplayName();
-  options.Fallback = [display] { return std::make_unique<X11ScreenSource>(display.c_str()); };
   testing::internal::CaptureStderr();
-  PortalScreenSource source(std::move(options));
+  FallbackScreenSource source(
+      [](FallbackScreenSource::FailureCall failed) {
+        PortalScreenSource::Options options;
+        options.OnFailure = std::move(failed);
+        return std::make_unique<PortalScreenSource>(std::move(options));
+      },
+      [display] { return std::make_unique<X11ScreenSource>(display.c_str()); });
   EXPECT_EQ(desktop_->Dialog.Cancel(), "");
-  const bool answered = WaitFor([&] { return source.CurrentState() == PortalScreenSource::State::FellBack; }, 10000);
+  const bool answered = WaitFor([&] { return source.FellBack(); }, 10000);
   const std::string said = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(answered) << "Cancel did not lead to the fallback";
   EXPECT_NE(said.find("refused"), std::string::npos) << said;
@@ -375,20 +382,26 @@ TEST_F(PortalTwoMonitorsTest, PlacesEachMonitorsStreamWhereTheMonitorIs) {
 // hands out is a real one of mutter's, with the cursor as metadata.
 class FakePortalTest : public PortalScreenSourceTest {
  protected:
-  std::unique_ptr<PortalScreenSource> StartOn(FakeScreenCastPortal& fake, bool withFallback,
-                                              std::chrono::milliseconds pictureWait = std::chrono::seconds(10)) {
+  std::unique_ptr<PortalScreenSource> StartOn(FakeScreenCastPortal& fake,
+                                              std::chrono::milliseconds pictureWait = std::chrono::seconds(10),
+                                              FallbackScreenSource::FailureCall onFailure = {}) {
     tokenPath_ = QDir::home().filePath(QStringLiteral("fake-portal-token")).toStdString();
     unlink(tokenPath_.c_str());
     PortalScreenSource::Options options;
     options.BusAddress = fake.Address();
     options.TokenPath = tokenPath_;
     options.PictureWait = pictureWait;
-    if (withFallback) {
-      xserver_ = std::make_unique<test::XvfbServer>(320, 200, 24);
-      const std::string display = xserver_->DisplayName();
-      options.Fallback = [display] { return std::make_unique<X11ScreenSource>(display.c_str()); };
-    }
+    options.OnFailure = std::move(onFailure);
     return std::make_unique<PortalScreenSource>(std::move(options));
+  }
+
+  // As the program reads on Wayland: through the portal, and X11 (a private server) once that fails.
+  std::unique_ptr<FallbackScreenSource> StartWithFallbackOn(FakeScreenCastPortal& fake) {
+    xserver_ = std::make_unique<test::XvfbServer>(320, 200, 24);
+    const std::string display = xserver_->DisplayName();
+    return std::make_unique<FallbackScreenSource>(
+        [&](FallbackScreenSource::FailureCall failed) { return StartOn(fake, std::chrono::seconds(10), std::move(failed)); },
+        [display] { return std::make_unique<X11ScreenSource>(display.c_str()); });
   }
 
   std::string tokenPath_;
@@ -409,7 +422,7 @@ TEST_F(PortalScaledMonitorTest, ReadsTheScreenPixelThePointerIsOn) {
                           200, 0xff0000));
   MutterMonitorCast cast(QDBusConnection::sessionBus());
   FakeScreenCastPortal fake({cast.Node(), 1280, 720});
-  auto source = StartOn(fake, false);
+  auto source = StartOn(fake);
   ASSERT_TRUE(WaitFor([&] { return source->CurrentState() == PortalScreenSource::State::Streaming; }, 10000));
 
   // The pointer goes onto each of those screen pixels in turn, and round them (mutter's remote
@@ -435,7 +448,7 @@ TEST_F(FakePortalTest, AStreamWithoutItsSizeIsReadAtTheFramesOwnSize) {
   MutterMonitorCast cast(QDBusConnection::sessionBus());
   FakeScreenCastPortal fake({cast.Node(), 0, 0});
   ASSERT_TRUE(PaintAndSee("203040 0,0,1,1=ff0000 1279,719,1,1=ffffff 600,300,80,80=fedcba", 640, 340, 0xfedcba));
-  auto source = StartOn(fake, false);
+  auto source = StartOn(fake);
   ASSERT_TRUE(WaitFor([&] { return source->CurrentState() == PortalScreenSource::State::Streaming; }, 10000));
   ExpectReadout(*source, 640, 340, Bgr(0xfedcba));
   ExpectReadout(*source, 0, 0, Bgr(0xff0000));
@@ -448,12 +461,13 @@ TEST_F(FakePortalTest, ARefusalAfterTheTokenSaysSoAndFallsBack) {
   FakeScreenCastPortal::Script script{cast.Node(), Width, Height};
   script.RefuseFromSession = 2;
   FakeScreenCastPortal fake(script);
-  auto source = StartOn(fake, true);
-  ASSERT_TRUE(WaitFor([&] { return source->CurrentState() == PortalScreenSource::State::Streaming; }, 10000));
+  auto source = StartWithFallbackOn(fake);
+  const auto& portal = dynamic_cast<const PortalScreenSource&>(source->First());
+  ASSERT_TRUE(WaitFor([&] { return portal.CurrentState() == PortalScreenSource::State::Streaming; }, 10000));
 
   testing::internal::CaptureStderr();
   fake.CloseNewestSession();
-  const bool fellBack = WaitFor([&] { return source->CurrentState() == PortalScreenSource::State::FellBack; }, 10000);
+  const bool fellBack = WaitFor([&] { return source->FellBack(); }, 10000);
   const std::string said = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(fellBack) << said;
   const auto lines = Lines(said);
@@ -471,7 +485,7 @@ TEST_F(FakePortalTest, ASessionClosedAtOnceIsTriedOnceMoreThenGivenUp) {
   script.CloseAtOnce = true;
   FakeScreenCastPortal fake(script);
   testing::internal::CaptureStderr();
-  auto source = StartOn(fake, false);
+  auto source = StartOn(fake);
   const bool failed = WaitFor([&] { return source->CurrentState() == PortalScreenSource::State::Failed; }, 10000);
   Pump(500);  // and no further try comes
   const std::string said = testing::internal::GetCapturedStderr();
@@ -490,7 +504,7 @@ TEST_F(FakePortalTest, AStreamThatSendsNoPictureIsSaidOnceWhileTheReadoutWaits) 
   test::SilentVideoStream silent(Width, Height);
   FakeScreenCastPortal fake({silent.Node(), Width, Height});
   testing::internal::CaptureStderr();
-  auto source = StartOn(fake, false, std::chrono::seconds(1));
+  auto source = StartOn(fake, std::chrono::seconds(1));
   const bool streaming = WaitFor([&] { return source->CurrentState() == PortalScreenSource::State::Streaming; }, 10000);
   const bool linked = WaitFor([&] { return silent.Streaming(); }, 10000);
   Pump(2500);  // past the wait, and past a second one

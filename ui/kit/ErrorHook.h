@@ -2,7 +2,8 @@
 // The application-wide error hook. Every event handler runs through RunHandler: an
 // exception that leaves a handler ends that handler there and goes to the hook, which offers
 // it to the handlers of every application-events component and otherwise discards it. No
-// message, no log; the program goes on with the next event. Nothing ever crosses Qt's loop.
+// message for the user; the program goes on with the next event. Nothing ever crosses Qt's
+// loop. What it swallowed is said as a debug message of tintscope.ui, off unless turned on.
 
 #include <QObject>
 

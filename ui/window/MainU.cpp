@@ -151,7 +151,10 @@ void TForm1::Timer1Timer(QObject*) {
   const RepaintBatch repaints;
   const bool loupeOpen = loupe_ && loupe_->isVisible();
   const std::optional<ScreenSample> previous = std::exchange(lastSample_, std::nullopt);
-  const ScreenSample sample = RunSampleTick(screen_, *this, loupeOpen ? &loupeRegion_ : nullptr);
+  const std::optional<ScreenSample> read = RunSampleTick(screen_, *this, loupeOpen ? &loupeRegion_ : nullptr);
+  // A source still starting has nothing to show yet: the tick ends here, as on a failed read.
+  if (!read) return;
+  const ScreenSample sample = *read;
   lastSample_ = sample;
   shownPosition_ = sample.Position;
   if (loupeOpen) loupe_->ShowRegion(loupeRegion_);

@@ -1,0 +1,7 @@
+#include "UiLog.h"
+
+namespace tintscope {
+
+Q_LOGGING_CATEGORY(UiLog, "tintscope.ui", QtInfoMsg)
+
+}  // namespace tintscope
