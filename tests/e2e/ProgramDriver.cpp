@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Eventually.h"
+#include "RunCommand.h"
 #include "Xdotool.h"
 
 namespace tintscope::test {
@@ -11,15 +12,7 @@ namespace tintscope::test {
 namespace {
 
 // X's CLIPBOARD selection (Wine fills it from the Windows clipboard); nothing when it has none.
-std::optional<std::string> Clipboard() {
-  FILE* pipe = popen("xclip -o -selection clipboard 2>/dev/null", "r");
-  if (!pipe) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
-  if (pclose(pipe) != 0) return std::nullopt;
-  return text;
-}
+std::optional<std::string> Clipboard() { return ShellOutput("xclip -o -selection clipboard 2>/dev/null"); }
 
 // Takes CLIPBOARD for the test with text (xclip serves it until another client takes it).
 bool SetClipboard(const std::string& text) {

@@ -27,14 +27,28 @@ void ProgramSuite::PointAt(PatchName patch) {
 
 namespace {
 
-const auto Programs = [] { return testing::ValuesIn(ProgramsUnderTest()); };
-
-std::string ProgramName(const testing::TestParamInfo<ProgramKind>& info) { return info.param.name; }
-
 std::string Where(const TopWindow& w) {
   return "at " + std::to_string(w.x) + "," + std::to_string(w.y) + ", " + std::to_string(w.width) + "x" +
          std::to_string(w.height);
 }
+
+}  // namespace
+
+std::optional<TopWindow> ProgramSuite::OpenDialog(const std::string& key, const std::string& title) {
+  if (!program_->Press({key})) return std::nullopt;
+  const std::optional<TopWindow> dialog = program_->WaitForDialog();
+  if (dialog) {
+    EXPECT_EQ(dialog->title, title);
+    EXPECT_TRUE(program_->Centred(*dialog)) << Where(*dialog);
+  }
+  return dialog;
+}
+
+namespace {
+
+const auto Programs = [] { return testing::ValuesIn(ProgramsUnderTest()); };
+
+std::string ProgramName(const testing::TestParamInfo<ProgramKind>& info) { return info.param.name; }
 
 }  // namespace
 
@@ -198,11 +212,8 @@ TEST_P(SetRefreshTest, AppliesTheTypedIntervalOnlyOnEnter) {
   ASSERT_TRUE(program_->StartFocused());
   ASSERT_TRUE(Eventually([&] { return program_->SwatchShows(Colour(PatchA)); }, program_->Patience()));
 
-  ASSERT_TRUE(program_->Press({"s"}));
-  const std::optional<TopWindow> box = program_->WaitForDialog();
+  const std::optional<TopWindow> box = OpenDialog("s", MainTitle);
   ASSERT_TRUE(box) << "no input box";
-  EXPECT_EQ(box->title, MainTitle);
-  EXPECT_TRUE(program_->Centred(*box)) << Where(*box);
   ASSERT_TRUE(ProgramDriver::Focus(*box));
   // Ctrl+C alone copies only what is selected.
   EXPECT_EQ(program_->CopiedText({"ctrl+c"}), "10") << "the current interval, selected, as the box's text";
@@ -236,8 +247,7 @@ class CommandsTest : public ProgramCase {
  protected:
   // Set refresh from the main window: the text typed over the current one, then Enter.
   void SetRefresh(const Keys& typed) {
-    ASSERT_TRUE(program_->Press({"s"}));
-    const std::optional<TopWindow> box = program_->WaitForDialog();
+    const std::optional<TopWindow> box = OpenDialog("s", MainTitle);
     ASSERT_TRUE(box) << "no input box";
     ASSERT_TRUE(ProgramDriver::Focus(*box));
     Keys keys = typed;
@@ -287,11 +297,8 @@ TEST_P(CommandsTest, AboutShowsInformationWhileTheReadoutGoesOn) {
   ASSERT_TRUE(program_->StartFocused());
   ASSERT_TRUE(Eventually([&] { return program_->SwatchShows(Colour(PatchA)); }, program_->Patience()));
 
-  ASSERT_TRUE(program_->Press({"a"}));
-  const std::optional<TopWindow> about = program_->WaitForDialog();
+  const std::optional<TopWindow> about = OpenDialog("a", "Information");
   ASSERT_TRUE(about) << "no About dialog";
-  EXPECT_EQ(about->title, "Information");
-  EXPECT_TRUE(program_->Centred(*about)) << Where(*about);
   PointAt(PatchB);
   EXPECT_TRUE(Eventually([&] { return program_->SwatchShows(Colour(PatchB)); }, program_->Patience()))
       << "no ticks behind the dialog";

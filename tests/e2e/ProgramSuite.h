@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -51,6 +52,9 @@ class ProgramSuite : public testing::Test {
 
   static Rgb Colour(PatchName patch) { return Patches[patch].colour; }
   void PointAt(PatchName patch);
+  // Presses key in the main window and waits for the one dialog it opens, which must carry
+  // title and open centred on the screen.
+  std::optional<TopWindow> OpenDialog(const std::string& key, const std::string& title);
 
   std::unique_ptr<ProgramDriver> program_;
 };

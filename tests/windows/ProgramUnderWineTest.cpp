@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -14,6 +13,7 @@
 
 #include "Eventually.h"
 #include "ProgramSuite.h"
+#include "RunCommand.h"
 #include "WineProgramDriver.h"
 #include "Xdotool.h"
 
@@ -30,17 +30,6 @@ const ProgramKind WineKind{"Wine",
 // resize border that Windows 10 keeps at the frame's left, right and bottom; Wine has no such
 // border, so there a window shows up to its width to the left.
 constexpr int InvisibleBorder = 4;
-
-// What a command prints, or nothing when it fails.
-std::optional<std::string> Output(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string output;
-  char buffer[4096];
-  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-  if (pclose(pipe) != 0) return std::nullopt;
-  return output;
-}
 
 bool Click(int x, int y) {
   return Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
@@ -116,7 +105,7 @@ TEST_F(ProgramUnderWineTest, APointOffTheScreenReadsAsNoColour) {
   ASSERT_TRUE(Eventually(
       [&] {
         const std::optional<std::string> found =
-            Output("xdotool search --name 'Wine desktop' getwindowgeometry --shell");
+            ShellOutput("xdotool search --name 'Wine desktop' getwindowgeometry --shell");
         if (!found) return false;
         std::istringstream lines(*found);
         int x = -1, y = -1;
