@@ -14,6 +14,19 @@ namespace tintscope::test {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+std::string Where(const TopWindow& w) {
+  return "at " + std::to_string(w.x) + "," + std::to_string(w.y) + ", " + std::to_string(w.width) + "x" +
+         std::to_string(w.height);
+}
+
+// Each case against each program this test program lists, named after it.
+const auto Programs = [] { return testing::ValuesIn(ProgramsUnderTest()); };
+std::string ProgramName(const testing::TestParamInfo<ProgramKind>& info) { return info.param.name; }
+
+}  // namespace
+
 void ProgramSuite::SetUp() {
   program_ = Kind().make();
   for (const Patch& p : Patches)
@@ -25,15 +38,6 @@ void ProgramSuite::PointAt(PatchName patch) {
   program_->Screen().MovePointer(Patches[patch].x + PatchSize / 2, Patches[patch].y + PatchSize / 2);
 }
 
-namespace {
-
-std::string Where(const TopWindow& w) {
-  return "at " + std::to_string(w.x) + "," + std::to_string(w.y) + ", " + std::to_string(w.width) + "x" +
-         std::to_string(w.height);
-}
-
-}  // namespace
-
 std::optional<TopWindow> ProgramSuite::OpenDialog(const std::string& key, const std::string& title) {
   if (!program_->Press({key})) return std::nullopt;
   const std::optional<TopWindow> dialog = program_->WaitForDialog();
@@ -43,14 +47,6 @@ std::optional<TopWindow> ProgramSuite::OpenDialog(const std::string& key, const 
   }
   return dialog;
 }
-
-namespace {
-
-const auto Programs = [] { return testing::ValuesIn(ProgramsUnderTest()); };
-
-std::string ProgramName(const testing::TestParamInfo<ProgramKind>& info) { return info.param.name; }
-
-}  // namespace
 
 class StartUpTest : public ProgramCase {};
 
