@@ -11,45 +11,25 @@
 #include <string>
 #include <vector>
 
+#include "FakeScreenSource.h"
 #include "ReadScreenPixel.h"
 
 namespace tintscope {
 namespace {
 
-// A screen of one colour. Its contexts carry its colour, so that a context handed to the wrong
-// source shows.
-class OneColourSource : public ScreenSource {
- public:
-  OneColourSource(TColor colour, TPoint cursor, SourceReadiness readiness)
-      : Colour(colour), Cursor(cursor), Ready(readiness) {}
+using test::FakeScreenSource;
 
-  bool GetCursorPos(TPoint& position) override {
-    position = Cursor;
-    return true;
-  }
-  DesktopContext GetDesktopContext() override {
-    if (Ready != SourceReadiness::Ready) return 0;
-    ++Outstanding;
-    return Mine();
-  }
-  TColor GetPixel(DesktopContext context, std::int32_t, std::int32_t) override { return context == Mine() ? Colour : -2; }
-  void GetPixels(DesktopContext context, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                 std::span<TColor> pixels) override {
-    for (TColor& pixel : pixels) pixel = context == Mine() ? Colour : -2;
-  }
-  void ReleaseDesktopContext(DesktopContext context) override { Outstanding -= context == Mine() ? 1 : 100; }
-  SourceReadiness Readiness() const override { return Ready; }
-  bool ReadsFromAnyThread() const override { return AnyThread; }
-
-  TColor Colour;
-  TPoint Cursor;
-  SourceReadiness Ready;
-  bool AnyThread = false;
-  int Outstanding = 0;
-
- private:
-  DesktopContext Mine() const { return static_cast<DesktopContext>(Colour) + 1000; }
-};
+// A scripted screen of one colour, with contexts of its own: a context handed back to the wrong
+// source leaves one source's count of contexts above zero and the other's below.
+std::unique_ptr<FakeScreenSource> OneColour(TColor colour, TPoint cursor, DesktopContext context, bool ready) {
+  auto source = std::make_unique<FakeScreenSource>();
+  source->Color = colour;
+  source->Cursor = cursor;
+  source->Context = context;
+  source->NoContext = !ready;
+  source->ScriptedReadiness = ready ? SourceReadiness::Ready : SourceReadiness::Starting;
+  return source;
+}
 
 // What was said in tintscope's categories, as "category type: message".
 std::vector<std::string> said;
@@ -62,20 +42,20 @@ void Hear(QtMsgType type, const QMessageLogContext& context, const QString& mess
 TEST(FallbackScreenSourceTest, ReadsThroughTheFirstUntilItFailsThenThroughTheFallbackSayingWhyOnce) {
   said.clear();
   const QtMessageHandler before = qInstallMessageHandler(Hear);
-  OneColourSource* first = nullptr;
-  OneColourSource* fallback = nullptr;
+  FakeScreenSource* first = nullptr;
+  FakeScreenSource* fallback = nullptr;
   FallbackScreenSource::FailureCall fail;
   int fallbacksMade = 0;
   FallbackScreenSource source(
       [&](FallbackScreenSource::FailureCall failed) {
         fail = std::move(failed);
-        auto made = std::make_unique<OneColourSource>(0x00112233, TPoint{1, 2}, SourceReadiness::Starting);
+        auto made = OneColour(0x00112233, TPoint{1, 2}, 1, false);
         first = made.get();
         return made;
       },
       [&] {
         ++fallbacksMade;
-        auto made = std::make_unique<OneColourSource>(0x00445566, TPoint{3, 4}, SourceReadiness::Ready);
+        auto made = OneColour(0x00445566, TPoint{3, 4}, 2, true);
         made->AnyThread = true;
         fallback = made.get();
         return made;
@@ -86,16 +66,18 @@ TEST(FallbackScreenSourceTest, ReadsThroughTheFirstUntilItFailsThenThroughTheFal
   // The first source's answers, while it starts and once it reads.
   EXPECT_EQ(source.Readiness(), SourceReadiness::Starting);
   EXPECT_EQ(TryReadScreenPixel(source), std::nullopt);
-  first->Ready = SourceReadiness::Ready;
+  first->NoContext = false;
+  first->ScriptedReadiness = SourceReadiness::Ready;
   ScreenRegion region;
   EXPECT_EQ(ReadScreenPixel(source, &region), (ScreenSample{{1, 2}, 0x00112233}));
-  EXPECT_EQ(region.Pixels.front(), 0x00112233);
+  EXPECT_EQ(region.Pixels.front(), 1000 * (2 - ScreenRegion::Radius) + 1 - ScreenRegion::Radius)
+      << "the square comes from the first source";
   EXPECT_FALSE(source.ReadsFromAnyThread());
   EXPECT_EQ(first->Outstanding, 0);
   EXPECT_FALSE(source.FellBack());
   EXPECT_EQ(fallbacksMade, 0);
 
-  first->Ready = SourceReadiness::Lost;
+  first->ScriptedReadiness = SourceReadiness::Lost;
   fail("screen sharing was refused; to allow it, start tintscope again and choose Share in the dialog");
   EXPECT_EQ(said, (std::vector<std::string>{
                       "tintscope.linux " + std::to_string(QtInfoMsg) +
@@ -107,11 +89,12 @@ TEST(FallbackScreenSourceTest, ReadsThroughTheFirstUntilItFailsThenThroughTheFal
   // From now on the fallback's answers, its contexts going back to it.
   EXPECT_EQ(source.Readiness(), SourceReadiness::Ready);
   EXPECT_EQ(ReadScreenPixel(source, &region), (ScreenSample{{3, 4}, 0x00445566}));
-  EXPECT_EQ(region.Pixels.back(), 0x00445566);
+  EXPECT_EQ(region.Pixels.back(), 1000 * (4 + ScreenRegion::Radius) + 3 + ScreenRegion::Radius)
+      << "the square comes from the fallback";
   EXPECT_TRUE(source.ReadsFromAnyThread());
   EXPECT_EQ(fallback->Outstanding, 0);
   EXPECT_EQ(first->Outstanding, 0);
-  fallback->Ready = SourceReadiness::Lost;
+  fallback->ScriptedReadiness = SourceReadiness::Lost;
   EXPECT_EQ(source.Readiness(), SourceReadiness::Lost);
 
   // Told again, it neither switches again nor says more.

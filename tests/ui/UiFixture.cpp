@@ -9,22 +9,7 @@
 
 namespace tintscope::test {
 
-TestSource::TestSource() : real_(Server().DisplayName().c_str()) {}
-
-bool TestSource::GetCursorPos(TPoint& position) {
-  ++Reads;
-  return real_.GetCursorPos(position);
-}
-DesktopContext TestSource::GetDesktopContext() { return NoContext ? 0 : real_.GetDesktopContext(); }
-TColor TestSource::GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) {
-  return real_.GetPixel(context, x, y);
-}
-void TestSource::GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width,
-                           std::int32_t height, std::span<TColor> pixels) {
-  ++SquareReads;
-  real_.GetPixels(context, left, top, width, height, pixels);
-}
-void TestSource::ReleaseDesktopContext(DesktopContext context) { real_.ReleaseDesktopContext(context); }
+TestSource::TestSource() : FakeScreenSource(std::make_unique<X11ScreenSource>(Server().DisplayName().c_str())) {}
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the window's tests share: the private X server this test program runs on, a screen
-// source over it that counts reads and can be told to find no drawing context, real key
+// What the window's tests share: the private X server this test program runs on, the fake
+// screen source over it (it counts reads and can be told to find no drawing context), real key
 // presses through the server, and a way to answer the modal dialogs that handlers open.
 
 #include <QObject>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ErrorHook.h"
+#include "FakeScreenSource.h"
 #include "MainU.h"
 #include "TButton.h"
 #include "TEdit.h"
@@ -31,24 +32,11 @@ namespace tintscope::test {
 XvfbServer& Server();
 XScreen& Screen();
 
-// A screen source over the real X server. An X server cannot be made to refuse a drawing
-// context on demand, so NoContext stands in for that fault.
-class TestSource : public ScreenSource {
+// The fake screen source over the real X server: real pixels, and a read that finds no
+// drawing context on demand (an X server cannot be made to refuse one).
+class TestSource : public FakeScreenSource {
  public:
   TestSource();
-  bool GetCursorPos(TPoint& position) override;
-  DesktopContext GetDesktopContext() override;
-  TColor GetPixel(DesktopContext context, std::int32_t x, std::int32_t y) override;
-  void GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
-                 std::span<TColor> pixels) override;
-  void ReleaseDesktopContext(DesktopContext context) override;
-
-  int Reads = 0;  // ticks that read the screen, successful or not
-  int SquareReads = 0;  // reads of a square of pixels (the loupe's)
-  bool NoContext = false;
-
- private:
-  X11ScreenSource real_;
 };
 
 // Presses keys (xdotool syntax: "alt+s", "Return", "shift+Tab") on the focused X window and
