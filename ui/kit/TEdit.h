@@ -2,16 +2,15 @@
 // A read-only single-line field: it takes focus and selection and lets its text be copied;
 // typing changes nothing.
 
-#include <QHash>
+#include <QCache>
+#include <QGlyphRun>
 #include <QLineEdit>
+#include <QList>
 #include <QStyleOptionFrame>
 
 #include <optional>
-#include <utility>
 
-#include "GlyphPatches.h"
 #include "RepaintBatch.h"
-#include "TextComposer.h"
 
 namespace tintscope {
 
@@ -37,12 +36,15 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   // others), and only where Qt draws the text for an image as it draws it for the field.
   bool PaintsAsItselfOn(const QPaintDevice& device) override;
   void PaintOn(QPainter& painter) override;
-  // A value that PaintOn would draw as one run of glyphs over a plain text area is put together
-  // from patches of Qt's own paint (GlyphPatches).
-  bool PaintInto(QImage& image, QPoint at) override;
-  // Whether the field has patches for its look and none of its paints checked against Qt's
-  // differed from it: values are then put together, not left to Qt.
-  bool PaintsFromPatches() const;
+
+  // Texts laid out that a field keeps, the least recently shown going first. A pointer roaming
+  // a screen 3840 pixels wide shows up to 3840 X values (fewer Y values, at most 256 of each
+  // colour component), and coming back over the same ground finds each of them laid out
+  // already: a text laid out anew costs about four times its paint. The colour texts of such a
+  // sweep are more than any store would keep; these hold the latest. At about 0.4 KiB a text
+  // (glyphs, places, the key), a field keeps at most 1.6 MiB, which only the X and colour text
+  // fields reach.
+  static constexpr qsizetype MaxLaidOut = 4096;
 
  protected:
   bool event(QEvent* event) override;
@@ -50,9 +52,15 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   void changeEvent(QEvent* event) override;
 
  private:
-  // The text laid out, which holds until another text is laid out. A number or "$" colour text
-  // is composed afresh as it comes (a sweep of the screen brings hundreds of them, and keeping
-  // each one's layout grew the program by most of a megabyte); a text Qt lays out is kept.
+  // A text laid out as the line edit lays out its own, with what it measures of it to place it.
+  struct LaidOutText {
+    QList<QGlyphRun> Glyphs;  // placed from the line's top-left corner
+    int Width = 0;   // the width the line edit gives it: its natural width rounded, plus 1
+    int Height = 0;  // the height of its line
+    int Ascent = 0;  // its line's ascent, rounded
+  };
+  // The text laid out, from the store or made and kept there; it holds until the next text is
+  // laid out.
   const LaidOutText& LaidOut(const QString& text);
   // What the field's frame and text are drawn with, other than the text itself.
   struct Look {
@@ -72,28 +80,13 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   };
   std::optional<Plain> PlainCase();
   void PaintPlain(QPainter& painter, const Plain& plain);
-  // Where the text's glyph runs are drawn from, in the field's points.
-  QPointF TextOrigin(const Look& look, const LaidOutText& text) const;
-  // The patches for image's format and ratio, the look as it is and a text clipped or not to
-  // the line's contents, or none where the field's panel does not cover it whole.
-  GlyphPatches* PatchesFor(const QImage& image, const Look& look, bool clipped);
   // Gives the line edit the text shown, when it lags behind.
   void CatchUp();
 
-  // The texts Qt has laid out for this field, each once: the colour names come back again and
-  // again as the pointer moves.
-  QHash<QString, LaidOutText> laidOut_;
-  // Lays out the texts, in the field's font (made at the first).
-  std::optional<TextComposer> composer_;
-  std::optional<std::pair<QString, LaidOutText>> composed_;  // the text composed last
+  QCache<QString, LaidOutText> laidOut_{MaxLaidOut};
   QString shown_;
   std::optional<Look> look_;
   std::optional<bool> textAsItself_;  // what PaintsAsItselfOn found of the text, once seen
-  // For texts clipped to the line's contents and not: a field can show both (a colour name laid
-  // out by Qt may be a line of another height than its numbers), and each keeps its patches.
-  std::optional<GlyphPatches> patches_[2];
-  bool patchesChecked_[2] = {};  // against the look as it is
-  bool noPatches_ = false;       // the panel does not cover the field whole, in the look as it is
   bool behind_ = false;  // the line edit's text is not yet shown_
   int held_ = 0;         // times in a row Shows has found shown_ while behind_
 };
