@@ -44,6 +44,7 @@ TEST_F(WindowTest, FieldsPaintAsQtsLineEditDoes) {
       {"$FFFFFFFF", false, 0, 0},  {"", false, 0, 0},           {"", true, 0, 0},
       {"255", true, 1, 2},         {"$00332211", true, 1, 4},   {"1234567890123", false, 0, 0},
       {"1234567890123", true, 3, 5},
+      {"iiiiiiiiiiiii", false, 0, 0},  // more glyphs than a field keeps in short, narrow enough to fit
   };
   for (TEdit* field : {form_->Edit1, form_->Edit5, form_->Edit7}) {
     const auto plain = PlainLike(*field);

@@ -108,9 +108,33 @@ const TEdit::LaidOutText& TEdit::LaidOut(const QString& text) {
   laidOut->Width = qRound(line.naturalTextWidth()) + 1;
   laidOut->Height = qMax(metrics.boundingRect(text).height(), metrics.height());
   laidOut->Ascent = qRound(line.ascent());
-  laidOut->Glyphs = line.glyphRuns();
+  const QList<QGlyphRun> runs = line.glyphRuns();
+  if (!KeepCompact(runs, *laidOut)) laidOut->Runs = runs;
   laidOut_.insert(text, laidOut);  // (the store owns it now, and drops its oldest if full)
   return *laidOut;
+}
+
+bool TEdit::KeepCompact(const QList<QGlyphRun>& runs, LaidOutText& text) {
+  if (runs.size() != 1) return false;
+  const QGlyphRun& run = runs.front();
+  const QList<quint32> glyphs = run.glyphIndexes();
+  const QList<QPointF> places = run.positions();
+  if (glyphs.isEmpty() || glyphs.size() > MaxCompact || places.size() != glyphs.size()) return false;
+  if (!run_.rawFont().isValid()) {
+    run_.setRawFont(run.rawFont());
+    run_.setFlags(run.flags());
+  } else if (run_.rawFont() != run.rawFont() || run_.flags() != run.flags()) {
+    return false;  // (a glyph from a fallback font)
+  }
+  for (const QPointF& place : places)
+    if (place.y() != places.front().y() || static_cast<float>(place.x()) != place.x()) return false;
+  text.Count = static_cast<int>(glyphs.size());
+  text.Baseline = places.front().y();
+  for (int i = 0; i < text.Count; ++i) {
+    text.Glyphs[i] = glyphs[i];
+    text.Xs[i] = static_cast<float>(places[i].x());
+  }
+  return true;
 }
 
 void TEdit::paintEvent(QPaintEvent* event) {
@@ -149,7 +173,13 @@ void TEdit::PaintPlain(QPainter& painter, const Plain& plain) {
   if (painter.font() != font()) painter.setFont(font());
   const int top = contents.y() + (contents.height() - plain.Text->Height + 1) / 2;
   const QPointF origin(contents.x() + HorizontalMargin, top - (plain.Text->Ascent - look.Ascent));
-  for (const QGlyphRun& run : plain.Text->Glyphs) painter.drawGlyphRun(origin, run);
+  const LaidOutText& text = *plain.Text;
+  if (text.Count > 0) {
+    for (int i = 0; i < text.Count; ++i) places_[i] = QPointF(text.Xs[i], text.Baseline);
+    run_.setRawData(text.Glyphs.data(), places_.data(), text.Count);
+    painter.drawGlyphRun(origin, run_);
+  }
+  for (const QGlyphRun& run : text.Runs) painter.drawGlyphRun(origin, run);
   if (clipped) painter.setClipping(false);
 }
 
@@ -184,7 +214,10 @@ void TEdit::PaintOn(QPainter& painter) {
 
 void TEdit::changeEvent(QEvent* event) {
   // Laid out in the old font or direction: no longer what the field shows.
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) laidOut_.clear();
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
+    laidOut_.clear();
+    run_ = QGlyphRun();
+  }
   QLineEdit::changeEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStyleOptionFrame>
 
+#include <array>
 #include <optional>
 
 #include "RepaintBatch.h"
@@ -40,10 +41,10 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   // Texts laid out that a field keeps, the least recently shown going first. A pointer roaming
   // a screen 3840 pixels wide shows up to 3840 X values (fewer Y values, at most 256 of each
   // colour component), and coming back over the same ground finds each of them laid out
-  // already: a text laid out anew costs about four times its paint. The colour texts of such a
-  // sweep are more than any store would keep; these hold the latest. At about 0.4 KiB a text
-  // (glyphs, places, the key), a field keeps at most 1.6 MiB, which only the X and colour text
-  // fields reach.
+  // already: laying a text out costs about four times painting it. The colour texts of such a
+  // roam are more than any store would keep; this one holds the latest. A number or colour text
+  // kept takes about 0.27 KiB (its glyphs and their places, the key, the store's own): a full
+  // field 1.1 MiB, a whole 3840x2160 screen roamed about 2.8 MiB for the window's six fields.
   static constexpr qsizetype MaxLaidOut = 4096;
 
  protected:
@@ -53,12 +54,22 @@ class TEdit : public QLineEdit, public PaintsDirectly {
 
  private:
   // A text laid out as the line edit lays out its own, with what it measures of it to place it.
+  // Most texts (numbers, colour texts and names) are one run of glyphs on one baseline in the
+  // field's font: those keep only their glyphs and the glyphs' places along the line (half the
+  // room a text kept with Qt's glyph run takes), and are drawn through one run the field keeps.
+  static constexpr int MaxCompact = 10;  // a colour text is nine glyphs, the longest name too
   struct LaidOutText {
-    QList<QGlyphRun> Glyphs;  // placed from the line's top-left corner
     int Width = 0;   // the width the line edit gives it: its natural width rounded, plus 1
     int Height = 0;  // the height of its line
     int Ascent = 0;  // its line's ascent, rounded
+    int Count = 0;   // glyphs kept in Glyphs and Xs; none where the text keeps Qt's Runs
+    qreal Baseline = 0;
+    std::array<quint32, MaxCompact> Glyphs;
+    std::array<float, MaxCompact> Xs;  // exact: Qt places glyphs on 1/64 of a pixel
+    QList<QGlyphRun> Runs;  // placed from the line's top-left corner
   };
+  // Keeps runs in text compactly where they allow it.
+  bool KeepCompact(const QList<QGlyphRun>& runs, LaidOutText& text);
   // The text laid out, from the store or made and kept there; it holds until the next text is
   // laid out.
   const LaidOutText& LaidOut(const QString& text);
@@ -84,6 +95,10 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   void CatchUp();
 
   QCache<QString, LaidOutText> laidOut_{MaxLaidOut};
+  // The run compact texts are drawn through: the field's raw font and flags, with the glyphs
+  // and places of the text drawn.
+  QGlyphRun run_;
+  std::array<QPointF, MaxCompact> places_;
   QString shown_;
   std::optional<Look> look_;
   std::optional<bool> textAsItself_;  // what PaintsAsItselfOn found of the text, once seen
