@@ -1,24 +1,18 @@
 // A field paints exactly what Qt's line edit paints: its panel drawn once and copied, its text
 // laid out once and drawn from there, against a plain QLineEdit set up as the fields were
 // before either (the application's style, Qt filling the background), in the same window.
-// Likewise the group box's frame, read by the window's style, against Qt's own group box, and
-// the swatch put straight into pixels against its own paint.
+// Likewise the group box's frame, read by the window's style, against Qt's own group box.
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPainter>
 #include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <utility>
 #include <vector>
 
-#include "RepaintBatch.h"
 #include "UiFixture.h"
 
 namespace tintscope::test {
@@ -50,6 +44,7 @@ TEST_F(WindowTest, FieldsPaintAsQtsLineEditDoes) {
       {"$FFFFFFFF", false, 0, 0},  {"", false, 0, 0},           {"", true, 0, 0},
       {"255", true, 1, 2},         {"$00332211", true, 1, 4},   {"1234567890123", false, 0, 0},
       {"1234567890123", true, 3, 5},
+      {"iiiiiiiiiiiii", false, 0, 0},  // more glyphs than a field keeps in short, narrow enough to fit
   };
   for (TEdit* field : {form_->Edit1, form_->Edit5, form_->Edit7}) {
     const auto plain = PlainLike(*field);
@@ -79,7 +74,7 @@ TEST_F(WindowTest, FieldsPaintAsQtsLineEditDoes) {
 }
 
 // A text kept through a change of font is laid out again in the new font, not drawn with the
-// glyphs of the old one: here a text put together from pairs learnt from the texts before it.
+// glyphs of the old one.
 TEST_F(WindowTest, AFieldKeepingItsTextThroughANewFontPaintsItInTheNewFont) {
   form_->Timer1->SetEnabled(false);
   form_->GroupBox1->setFocus();
@@ -96,6 +91,27 @@ TEST_F(WindowTest, AFieldKeepingItsTextThroughANewFontPaintsItInTheNewFont) {
   field->setFont(bold);
   plain->setFont(bold);
   EXPECT_EQ(field->grab().toImage(), plain->grab().toImage());
+}
+
+// Past the texts a field keeps laid out, the oldest go and come back laid out afresh: each text,
+// the first ones shown and the latest, paints as Qt's line edit paints it.
+TEST_F(WindowTest, AFieldShowingMoreTextsThanItKeepsPaintsEachAsQtsLineEditDoes) {
+  form_->Timer1->SetEnabled(false);
+  form_->GroupBox1->setFocus();
+  TEdit* field = form_->Edit1;
+  const auto plain = PlainLike(*field);
+  constexpr int Shown = TEdit::MaxLaidOut + 100;
+  for (int value = 0; value < Shown; ++value) {
+    field->SetText(QString::number(value));
+    field->grab();
+  }
+  for (const int value : {0, 1, 99, 100, 1234, Shown - 100, Shown - 1, 0}) {
+    const QString text = QString::number(value);
+    field->SetText(text);
+    plain->setText(text);
+    plain->setCursorPosition(0);
+    EXPECT_EQ(field->grab().toImage(), plain->grab().toImage()) << value;
+  }
 }
 
 // What a field shows is painted at once; the line edit's own text, which screen readers,
@@ -143,10 +159,10 @@ bool HasColouredPixels(const QImage& image) {
   return false;
 }
 
-// A tick paints the fields and the swatch itself, aside, and sends the screen what changed of
-// them: read back from the X server, they must be what the window's own paint makes of them.
-// The last colour changes one digit of two fields. Run twice: with the desktop's text in grey,
-// and (SubpixelText) in colour.
+// A tick paints the fields and the swatch itself, straight into the window's backing store, and
+// sends them to the screen: read back from the X server, they must be what the window's own
+// paint makes of them. The last colour changes one digit of two fields. Run twice: with the
+// desktop's text in grey, and (SubpixelText) in colour.
 TEST_F(WindowTest, WhatATickPaintsReachesTheScreenAsTheWindowPaintsIt) {
   struct Colour {
     std::uint8_t r, g, b;
@@ -171,35 +187,6 @@ TEST_F(WindowTest, WhatATickPaintsReachesTheScreenAsTheWindowPaintsIt) {
   }
   // The text was drawn with the antialiasing this run asked for (black on grey has no colour).
   EXPECT_EQ(HasColouredPixels(form_->Edit7->grab().toImage()), qEnvironmentVariableIsSet("TINTSCOPE_TEST_SUBPIXEL_TEXT"));
-}
-
-// Values that a tick puts into the window from glyph patches reach the screen as the field
-// paints them itself, well past the first ones a field checks against Qt's paint, in the
-// window's own look: numbers, and colour texts in the field that also shows names.
-TEST_F(WindowTest, ValuesPutTogetherFromPatchesReachTheScreenAsTheFieldPaintsThem) {
-  form_->Timer1->SetEnabled(false);
-  form_->GroupBox1->setFocus();
-  const std::vector<QString> numbers{"0",  "7",   "19", "128", "255", "1023", "1920", "-35", "44",  "808",
-                                     "3",  "160", "99", "1",   "250", "64",   "17",   "200", "42",  "911"};
-  const std::vector<QString> colours{"$00BADCFE", "$00FAFAFA", "$0044AF4A", "$00000000", "$00123456",
-                                     "$00ABCDEF", "$00FEDCBA", "$00C0FFEE", "clFuchsia", "$00808080",
-                                     "$000D0E0F", "$00A1B2C3", "clWhite",   "$00777777", "$0099AA00",
-                                     "$00E0E0E0", "$00010203", "$00F00F0F", "$00BEEF00", "$00ACE123"};
-  for (const auto& [field, texts] : {std::pair{form_->Edit1, numbers}, std::pair{form_->Edit5, numbers},
-                                     std::pair{form_->Edit7, colours}}) {
-    for (const QString& text : texts) {
-      {
-        const RepaintBatch tick;
-        field->SetText(text);
-      }
-      QCoreApplication::processEvents();
-      Screen().Sync();
-      const QImage painted = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
-      EXPECT_EQ(DifferingOnScreen(painted, field->rect(), field->mapToGlobal(QPoint())), 0)
-          << field->accessibleName().toStdString() << " \"" << text.toStdString() << "\"";
-    }
-    EXPECT_TRUE(field->PaintsFromPatches()) << field->accessibleName().toStdString();
-  }
 }
 
 // A field partly covered by another widget is left to Qt, which paints only what shows of it.
@@ -232,31 +219,6 @@ TEST_F(WindowTest, TheGroupBoxFramePaintsAsQtsGroupBoxDoes) {
     }
     EXPECT_EQ(box.grab().toImage(), plain.grab().toImage()) << "titled \"" << title << "\"";
   }
-}
-
-// The swatch put straight into a window's pixels is what it paints there. (One too small to
-// have an inside is left to Qt's painter.)
-TEST(SwatchTest, PutIntoPixelsIsWhatItPaints) {
-  for (const QSize size : {QSize(40, 25), QSize(3, 3)})
-    for (const int ratio : {1, 2})
-      for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
-        TShape swatch(nullptr);
-        swatch.resize(size);
-        swatch.SetBrushColor(0x00336699);
-        QImage painted(size * ratio + QSize(6, 6), format);
-        painted.setDevicePixelRatio(ratio);
-        painted.fill(QColor(0xFF, 0x00, 0xFF));
-        QImage put = painted.copy();
-        {
-          QPainter painter(&painted);
-          painter.translate(1, 1);
-          swatch.PaintOn(painter);
-        }
-        const std::string what = std::to_string(size.width()) + "x" + std::to_string(size.height()) + ", ratio " +
-                                 std::to_string(ratio) + ", format " + std::to_string(format);
-        ASSERT_TRUE(swatch.PaintInto(put, QPoint(1, 1) * ratio)) << what;
-        EXPECT_EQ(put, painted) << what;
-      }
 }
 
 }  // namespace

@@ -1,24 +1,20 @@
 #include "TEdit.h"
 
 #include <QAccessible>
-#include <QGlyphRun>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <climits>
 
 #include "FrameStyle.h"
-#include "PaintAside.h"
 #include "RepaintBatch.h"
 
 namespace tintscope {
 
 namespace {
 
-// Texts laid out by Qt that a field keeps: the colour names many times over, and the values
-// of a sweep of the screen where a font's numbers cannot be composed. Beyond it the store
-// starts again rather than grow.
-constexpr qsizetype MaxLaidOut = 512;
-// The line edit's own margins around its text line.
+// The line edit's own margin either side of its text line.
 constexpr int HorizontalMargin = 2;
-constexpr int VerticalMargin = 1;
 // Ticks a value must hold before the line edit is given it: over a gradient a moving pointer
 // often finds the same colour for a tick or two.
 constexpr int HeldToCatchUp = 3;
@@ -73,14 +69,11 @@ bool TEdit::event(QEvent* event) {
   if (event->type() != QEvent::Paint) {
     CatchUp();
     look_.reset();
-    patchesChecked_[0] = patchesChecked_[1] = noPatches_ = false;
   }
   // The glyphs Qt draws with come from the font and the screen.
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
-      event->type() == QEvent::ScreenChangeInternal) {
+      event->type() == QEvent::ScreenChangeInternal)
     textAsItself_.reset();
-    for (auto& patches : patches_) patches.reset();
-  }
   return QLineEdit::event(event);
 }
 
@@ -96,19 +89,52 @@ const TEdit::Look& TEdit::CurrentLook() {
   return *look_;
 }
 
-const LaidOutText& TEdit::LaidOut(const QString& text) {
-  if (composed_ && composed_->first == text) return composed_->second;
-  auto found = laidOut_.constFind(text);
-  if (found != laidOut_.constEnd()) return *found;
-  const auto keep = [&](LaidOutText laidOut) -> const LaidOutText& {
-    if (laidOut_.size() >= MaxLaidOut) laidOut_.clear();
-    return *laidOut_.insert(text, std::move(laidOut));
-  };
-  if (layoutDirection() != Qt::LeftToRight) return keep(TextComposer::LayOutWithQt(font(), text, layoutDirection()));
-  if (!composer_) composer_.emplace(font());
-  if (std::optional<LaidOutText> composed = composer_->Composed(text))
-    return composed_.emplace(text, std::move(*composed)).second;
-  return keep(composer_->LayOut(text));
+const TEdit::LaidOutText& TEdit::LaidOut(const QString& text) {
+  if (const LaidOutText* kept = laidOut_.object(text)) return *kept;
+
+  // Measured as the line edit measures its own text.
+  QTextLayout layout(text, font());
+  QTextOption option;
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  option.setTextDirection(layoutDirection());
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(INT_MAX);
+  layout.endLayout();
+  const QFontMetrics metrics = fontMetrics();
+
+  auto* laidOut = new LaidOutText;
+  laidOut->Width = qRound(line.naturalTextWidth()) + 1;
+  laidOut->Height = qMax(metrics.boundingRect(text).height(), metrics.height());
+  laidOut->Ascent = qRound(line.ascent());
+  const QList<QGlyphRun> runs = line.glyphRuns();
+  if (!KeepCompact(runs, *laidOut)) laidOut->Runs = runs;
+  laidOut_.insert(text, laidOut);  // (the store owns it now, and drops its oldest if full)
+  return *laidOut;
+}
+
+bool TEdit::KeepCompact(const QList<QGlyphRun>& runs, LaidOutText& text) {
+  if (runs.size() != 1) return false;
+  const QGlyphRun& run = runs.front();
+  const QList<quint32> glyphs = run.glyphIndexes();
+  const QList<QPointF> places = run.positions();
+  if (glyphs.isEmpty() || glyphs.size() > MaxCompact || places.size() != glyphs.size()) return false;
+  if (!run_.rawFont().isValid()) {
+    run_.setRawFont(run.rawFont());
+    run_.setFlags(run.flags());
+  } else if (run_.rawFont() != run.rawFont() || run_.flags() != run.flags()) {
+    return false;  // (a glyph from a fallback font)
+  }
+  for (const QPointF& place : places)
+    if (place.y() != places.front().y() || static_cast<float>(place.x()) != place.x()) return false;
+  text.Count = static_cast<int>(glyphs.size());
+  text.Baseline = places.front().y();
+  for (int i = 0; i < text.Count; ++i) {
+    text.Glyphs[i] = glyphs[i];
+    text.Xs[i] = static_cast<float>(places[i].x());
+  }
+  return true;
 }
 
 void TEdit::paintEvent(QPaintEvent* event) {
@@ -145,72 +171,16 @@ void TEdit::PaintPlain(QPainter& painter, const Plain& plain) {
   if (pen.color() != look.TextColor || pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern)
     painter.setPen(look.TextColor);
   if (painter.font() != font()) painter.setFont(font());
-  const QPointF origin = TextOrigin(look, *plain.Text);
-  for (const QGlyphRun& run : plain.Text->Glyphs) painter.drawGlyphRun(origin, run);
+  const int top = contents.y() + (contents.height() - plain.Text->Height + 1) / 2;
+  const QPointF origin(contents.x() + HorizontalMargin, top - (plain.Text->Ascent - look.Ascent));
+  const LaidOutText& text = *plain.Text;
+  if (text.Count > 0) {
+    for (int i = 0; i < text.Count; ++i) places_[i] = QPointF(text.Xs[i], text.Baseline);
+    run_.setRawData(text.Glyphs.data(), places_.data(), text.Count);
+    painter.drawGlyphRun(origin, run_);
+  }
+  for (const QGlyphRun& run : text.Runs) painter.drawGlyphRun(origin, run);
   if (clipped) painter.setClipping(false);
-}
-
-QPointF TEdit::TextOrigin(const Look& look, const LaidOutText& text) const {
-  const QRect& contents = look.Contents;
-  const int top = contents.y() + (contents.height() - text.Height + 1) / 2;
-  return QPointF(contents.x() + HorizontalMargin, top - (text.Ascent - look.Ascent));
-}
-
-GlyphPatches* TEdit::PatchesFor(const QImage& image, const Look& look, bool clipped) {
-  std::optional<GlyphPatches>& patches = patches_[clipped];
-  const qreal ratio = image.devicePixelRatio();
-  if (noPatches_) return nullptr;
-  if (patchesChecked_[clipped] && patches && patches->Blank().format() == image.format() &&
-      patches->Blank().devicePixelRatio() == ratio)
-    return &*patches;
-  patchesChecked_[clipped] = true;
-  // The field without text, painted over two colours: the same both times where the panel
-  // covers the field whole, as the field's opaque paint promises.
-  QImage blank(size() * ratio, image.format());
-  QImage overOther(blank.size(), image.format());
-  for (QImage* painted : {&blank, &overOther}) {
-    painted->setDevicePixelRatio(ratio);
-    painted->fill(painted == &blank ? Qt::black : Qt::white);
-    QPainter painter(painted);
-    PaintPlain(painter, Plain{&look, nullptr});
-  }
-  if (blank != overOther) {
-    noPatches_ = true;
-    return nullptr;
-  }
-  // A new look, format or ratio that paints the same blank keeps the patches made for it.
-  if (!patches || patches->Blank() != blank || patches->Blank().format() != blank.format() ||
-      patches->Blank().devicePixelRatio() != ratio || patches->TextColor() != look.TextColor) {
-    const int whole = static_cast<int>(ratio);
-    const QRect textArea(look.Contents.topLeft() * whole, look.Contents.size() * whole);
-    // As PaintPlain draws the text.
-    const QRect clip = look.Contents;
-    patches.emplace(std::move(blank), textArea, clipped, look.TextColor,
-                     [this, clipped, clip](QPainter& painter, QPointF origin, const QGlyphRun& run, const QColor& pen) {
-                       if (clipped) painter.setClipRect(clip);
-                       painter.setPen(pen);
-                       painter.setFont(font());
-                       painter.drawGlyphRun(origin, run);
-                     });
-  }
-  return &*patches;
-}
-
-bool TEdit::PaintInto(QImage& image, QPoint at) {
-  const std::optional<Plain> plain = PlainCase();
-  if (!plain || !plain->Text || plain->Text->Glyphs.size() != 1 || !PaintAside::Handles(image)) return false;
-  const bool clipped = plain->Text->Height > plain->Appearance->Contents.height();
-  GlyphPatches* patches = PatchesFor(image, *plain->Appearance, clipped);
-  return patches && patches->Paint(plain->Text->Glyphs.front(), TextOrigin(*plain->Appearance, *plain->Text), image, at);
-}
-
-bool TEdit::PaintsFromPatches() const {
-  bool some = false;
-  for (const auto& patches : patches_) {
-    if (patches && patches->Broken()) return false;
-    some = some || patches;
-  }
-  return some && !noPatches_;
 }
 
 bool TEdit::PaintsAsItselfOn(const QPaintDevice& device) {
@@ -246,9 +216,7 @@ void TEdit::changeEvent(QEvent* event) {
   // Laid out in the old font or direction: no longer what the field shows.
   if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
     laidOut_.clear();
-    composer_.reset();
-    composed_.reset();
-    for (auto& patches : patches_) patches.reset();
+    run_ = QGlyphRun();
   }
   QLineEdit::changeEvent(event);
 }

@@ -2,16 +2,16 @@
 // A read-only single-line field: it takes focus and selection and lets its text be copied;
 // typing changes nothing.
 
-#include <QHash>
+#include <QCache>
+#include <QGlyphRun>
 #include <QLineEdit>
+#include <QList>
 #include <QStyleOptionFrame>
 
+#include <array>
 #include <optional>
-#include <utility>
 
-#include "GlyphPatches.h"
 #include "RepaintBatch.h"
-#include "TextComposer.h"
 
 namespace tintscope {
 
@@ -37,12 +37,15 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   // others), and only where Qt draws the text for an image as it draws it for the field.
   bool PaintsAsItselfOn(const QPaintDevice& device) override;
   void PaintOn(QPainter& painter) override;
-  // A value that PaintOn would draw as one run of glyphs over a plain text area is put together
-  // from patches of Qt's own paint (GlyphPatches).
-  bool PaintInto(QImage& image, QPoint at) override;
-  // Whether the field has patches for its look and none of its paints checked against Qt's
-  // differed from it: values are then put together, not left to Qt.
-  bool PaintsFromPatches() const;
+
+  // Texts laid out that a field keeps, the least recently shown going first. A pointer roaming
+  // a screen 3840 pixels wide shows up to 3840 X values (fewer Y values, at most 256 of each
+  // colour component), and coming back over the same ground finds each of them laid out
+  // already: laying a text out costs about four times painting it. The colour texts of such a
+  // roam are more than any store would keep; this one holds the latest. A number or colour text
+  // kept takes about 0.27 KiB (its glyphs and their places, the key, the store's own): a full
+  // field 1.1 MiB, a whole 3840x2160 screen roamed about 2.8 MiB for the window's six fields.
+  static constexpr qsizetype MaxLaidOut = 4096;
 
  protected:
   bool event(QEvent* event) override;
@@ -50,9 +53,25 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   void changeEvent(QEvent* event) override;
 
  private:
-  // The text laid out, which holds until another text is laid out. A number or "$" colour text
-  // is composed afresh as it comes (a sweep of the screen brings hundreds of them, and keeping
-  // each one's layout grew the program by most of a megabyte); a text Qt lays out is kept.
+  // A text laid out as the line edit lays out its own, with what it measures of it to place it.
+  // Most texts (numbers, colour texts and names) are one run of glyphs on one baseline in the
+  // field's font: those keep only their glyphs and the glyphs' places along the line (half the
+  // room a text kept with Qt's glyph run takes), and are drawn through one run the field keeps.
+  static constexpr int MaxCompact = 10;  // a colour text is nine glyphs, the longest name too
+  struct LaidOutText {
+    int Width = 0;   // the width the line edit gives it: its natural width rounded, plus 1
+    int Height = 0;  // the height of its line
+    int Ascent = 0;  // its line's ascent, rounded
+    int Count = 0;   // glyphs kept in Glyphs and Xs; none where the text keeps Qt's Runs
+    qreal Baseline = 0;
+    std::array<quint32, MaxCompact> Glyphs;
+    std::array<float, MaxCompact> Xs;  // exact: Qt places glyphs on 1/64 of a pixel
+    QList<QGlyphRun> Runs;  // placed from the line's top-left corner
+  };
+  // Keeps runs in text compactly where they allow it.
+  bool KeepCompact(const QList<QGlyphRun>& runs, LaidOutText& text);
+  // The text laid out, from the store or made and kept there; it holds until the next text is
+  // laid out.
   const LaidOutText& LaidOut(const QString& text);
   // What the field's frame and text are drawn with, other than the text itself.
   struct Look {
@@ -72,28 +91,17 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   };
   std::optional<Plain> PlainCase();
   void PaintPlain(QPainter& painter, const Plain& plain);
-  // Where the text's glyph runs are drawn from, in the field's points.
-  QPointF TextOrigin(const Look& look, const LaidOutText& text) const;
-  // The patches for image's format and ratio, the look as it is and a text clipped or not to
-  // the line's contents, or none where the field's panel does not cover it whole.
-  GlyphPatches* PatchesFor(const QImage& image, const Look& look, bool clipped);
   // Gives the line edit the text shown, when it lags behind.
   void CatchUp();
 
-  // The texts Qt has laid out for this field, each once: the colour names come back again and
-  // again as the pointer moves.
-  QHash<QString, LaidOutText> laidOut_;
-  // Lays out the texts, in the field's font (made at the first).
-  std::optional<TextComposer> composer_;
-  std::optional<std::pair<QString, LaidOutText>> composed_;  // the text composed last
+  QCache<QString, LaidOutText> laidOut_{MaxLaidOut};
+  // The run compact texts are drawn through: the field's raw font and flags, with the glyphs
+  // and places of the text drawn.
+  QGlyphRun run_;
+  std::array<QPointF, MaxCompact> places_;
   QString shown_;
   std::optional<Look> look_;
   std::optional<bool> textAsItself_;  // what PaintsAsItselfOn found of the text, once seen
-  // For texts clipped to the line's contents and not: a field can show both (a colour name laid
-  // out by Qt may be a line of another height than its numbers), and each keeps its patches.
-  std::optional<GlyphPatches> patches_[2];
-  bool patchesChecked_[2] = {};  // against the look as it is
-  bool noPatches_ = false;       // the panel does not cover the field whole, in the look as it is
   bool behind_ = false;  // the line edit's text is not yet shown_
   int held_ = 0;         // times in a row Shows has found shown_ while behind_
 };

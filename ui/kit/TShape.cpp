@@ -3,8 +3,6 @@
 #include <QAccessible>
 #include <QPainter>
 
-#include <algorithm>
-
 #include "RepaintBatch.h"
 #include "ToQColor.h"
 
@@ -38,33 +36,6 @@ void TShape::paintEvent(QPaintEvent*) {
 void TShape::PaintOn(QPainter& painter) {
   painter.fillRect(rect(), Qt::black);
   painter.fillRect(rect().adjusted(1, 1, -1, -1), ToQColor(brushColor_));
-}
-
-bool TShape::PaintInto(QImage& image, QPoint at) {
-  const QImage::Format format = image.format();
-  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-      format != QImage::Format_ARGB32_Premultiplied)
-    return false;
-  const int ratio = static_cast<int>(image.devicePixelRatio());
-  const QRect whole(at, size() * ratio);
-  if (ratio != image.devicePixelRatio() || !image.rect().contains(whole) || width() < 3 || height() < 3) return false;
-  const QRect inside = whole.adjusted(ratio, ratio, -ratio, -ratio);
-  const QRgb outline = qRgb(0, 0, 0);
-  const QColor color = ToQColor(brushColor_);
-  if (color.alpha() != 255) return false;
-  const QRgb fill = color.rgb();
-  uchar* bits = image.bits();
-  for (int y = whole.top(); y <= whole.bottom(); ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * image.bytesPerLine());
-    if (y < inside.top() || y > inside.bottom()) {
-      std::fill(row + whole.left(), row + whole.right() + 1, outline);
-    } else {
-      std::fill(row + whole.left(), row + inside.left(), outline);
-      std::fill(row + inside.left(), row + inside.right() + 1, fill);
-      std::fill(row + inside.right() + 1, row + whole.right() + 1, outline);
-    }
-  }
-  return true;
 }
 
 }  // namespace tintscope

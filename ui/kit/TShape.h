@@ -23,9 +23,6 @@ class TShape : public QWidget, public PaintsDirectly {
   // Fills and outlines, with nothing that depends on the device.
   bool PaintsAsItselfOn(const QPaintDevice&) override { return true; }
   void PaintOn(QPainter& painter) override;
-  // Straight into a 32-bit image, where a fill of an opaque colour is the colour's value; one
-  // too small to have an inside is left to the painter.
-  bool PaintInto(QImage& image, QPoint at) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

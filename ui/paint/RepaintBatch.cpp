@@ -7,8 +7,7 @@
 #include <QWindow>
 
 #include <algorithm>
-
-#include "PaintAside.h"
+#include <utility>
 
 namespace tintscope {
 
@@ -47,25 +46,6 @@ bool Uncovered(const QWidget& widget) {
   return true;
 }
 
-// A window's areas painted aside, kept with the window from paint to paint and ended with it,
-// its painter closed while Qt's fonts are still there.
-class WindowAside : public QObject {
- public:
-  explicit WindowAside(QWidget& window) : QObject(&window) {}
-  static PaintAside& Of(QWidget& window) {
-    static QPointer<WindowAside> last;  // most often the same window's, tick after tick
-    if (last && last->parent() == &window) return last->aside_;
-    last = nullptr;
-    for (QObject* child : window.children())
-      if (auto* kept = dynamic_cast<WindowAside*>(child)) last = kept;
-    if (!last) last = new WindowAside(window);
-    return last->aside_;
-  }
-
- private:
-  PaintAside aside_;
-};
-
 }  // namespace
 
 RepaintBatch* RepaintBatch::open_ = nullptr;
@@ -97,59 +77,29 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
       !window.updatesEnabled())
     return widgets;
   std::vector<QWidget*> others;
-  std::vector<PaintsDirectly*> direct;
-  std::vector<QRect> areas;  // theirs, in the window
+  std::vector<std::pair<PaintsDirectly*, QPoint>> direct;  // each with its place in the window
+  QRegion region;
   for (QWidget* widget : widgets) {
     auto* paints = dynamic_cast<PaintsDirectly*>(widget);
     // A widget partly covered or cut off (by a sibling, or its parent's edge) only Qt paints.
     if (paints && widget->isVisible() && widget->updatesEnabled() && Uncovered(*widget) &&
         paints->PaintsAsItselfOn(*store->paintDevice())) {
-      direct.push_back(paints);
-      areas.emplace_back(widget->mapTo(&window, QPoint()), widget->size());
+      direct.emplace_back(paints, widget->mapTo(&window, QPoint()));
+      region += QRect(direct.back().second, widget->size());
     } else {
       others.push_back(widget);
     }
   }
   if (direct.empty()) return others;
-  // Onto painter, and where painted aside, straight into the copy's pixels for the widgets that
-  // can; the others' areas are copied aside first.
-  const auto paint = [&](QPainter& painter, QPoint offset, PaintAside* aside, const QImage* image) {
-    for (std::size_t i = 0; i < direct.size(); ++i) {
-      // (Each paints with its own pen and font, and leaves no clip: no state to save.)
-      const QPoint at = areas[i].topLeft() + offset;
-      if (aside) {
-        QImage& pixels = aside->Pixels();
-        if (direct[i]->PaintInto(pixels, at * static_cast<int>(pixels.devicePixelRatio()))) continue;
-        aside->Take(*image, i);
-      }
-      painter.setTransform(QTransform::fromTranslate(at.x(), at.y()));
-      direct[i]->PaintOn(painter);
-    }
-  };
-
-  // Painted aside where the window's image allows it: then only what changed is put back and
-  // sent, and nothing when nothing changed.
-  const QPaintDevice* current = store->paintDevice();
-  const auto* image = current->devType() == QInternal::Image ? static_cast<const QImage*>(current) : nullptr;
-  PaintAside* aside = image && PaintAside::Handles(*image) ? &WindowAside::Of(window) : nullptr;
-  QRegion region;
-  if (aside) {
-    QPainter& painter = aside->Prepare(*image, areas);  // (before Offset(), which it sets)
-    paint(painter, aside->Offset(), aside, image);
-    region = aside->Changed(*image);
-    if (region.isEmpty()) return others;
-  } else {
-    for (const QRect& area : areas) region += area;
-  }
   store->beginPaint(region);
-  // The device as beginPaint leaves it: a backing store may hand out another buffer, with the
-  // window's pixels copied in.
-  QPaintDevice* device = store->paintDevice();
-  if (aside && device->devType() == QInternal::Image) {
-    aside->PutBack(*static_cast<QImage*>(device), region);
-  } else {
-    QPainter painter(device);
-    paint(painter, QPoint(), nullptr, nullptr);
+  {
+    // The device as beginPaint leaves it: a backing store may hand out another buffer.
+    QPainter painter(store->paintDevice());
+    for (const auto& [paints, offset] : direct) {
+      // (Each paints with its own pen and font, and leaves no clip: no state to save.)
+      painter.setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
+      paints->PaintOn(painter);
+    }
   }
   store->endPaint();
   store->flush(region, handle);

@@ -3,11 +3,9 @@
 // the event loop: a posted repaint wakes the loop (a write to its wake-up descriptor, a poll
 // that returns at once, a read, and one more pass through the loop) although the program is
 // awake already, and that at every tick that changes what a window shows. Widgets that can
-// paint themselves onto a painter handed to them (the fields, the swatch) are painted with one
-// painter and sent to the screen once, without Qt's pass over the window's widgets and a
-// painter and paint event for each. They are painted on a copy of their areas (PaintAside), and
-// only the pixels that changed are put into the window's backing store and sent: a backing
-// store sends the X server every pixel painted on it.
+// paint themselves onto a painter handed to them (the fields, the swatch) are painted straight
+// into the window's backing store with one painter and sent to the screen once, without Qt's
+// pass over the window's widgets and a painter and paint event for each.
 //
 // Such a widget is painted whole. Repainting only what changed in a field (from the first
 // glyph that differs) was measured and not kept. Under a clip it cost more: Qt's raster engine
@@ -24,7 +22,6 @@
 
 #include <vector>
 
-class QImage;
 class QPaintDevice;
 class QPainter;
 
@@ -41,10 +38,6 @@ class PaintsDirectly {
   // paints with (a painter handed on from another widget may hold its pen and font) and
   // leaving the painter unclipped.
   virtual void PaintOn(QPainter& painter) = 0;
-  // Puts the whole widget straight into image's pixels, its top-left corner at device pixel at,
-  // where it can do so to exactly the pixels PaintOn paints; false, with nothing written, where
-  // it cannot.
-  virtual bool PaintInto(QImage& /*image*/, QPoint /*at*/) { return false; }
 };
 
 class RepaintBatch {
