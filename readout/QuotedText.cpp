@@ -14,8 +14,10 @@ std::string QuotedText(std::string_view text) {
       quoted += {'\\', 'x', digits[c >> 4], digits[c & 0xFu]};
     }
   }
+  quoted += "\"";
+  // Outside the quotes, where it cannot be taken for part of the text.
   if (text.size() > Longest) quoted += "...";
-  return quoted + "\"";
+  return quoted;
 }
 
 }  // namespace tintscope

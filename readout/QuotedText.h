@@ -7,7 +7,7 @@
 namespace tintscope {
 
 // text in double quotes, on one line whatever it holds: bytes that would not print, and the
-// quote and backslash, as \xNN; cut after 24 bytes with "..." after the closing quote's text.
+// quote and backslash, as \xNN; a longer text cut after 24 bytes, "..." after the closing quote.
 std::string QuotedText(std::string_view text);
 
 }  // namespace tintscope
