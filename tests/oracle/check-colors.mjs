@@ -55,6 +55,7 @@ function compareCoords(line, form, ours, theirs) {
       if (isNone(v) !== isNone(theirs[i])) fail(line, `${form}: hue ${v} where colorjs.io has ${theirs[i]}`);
       return;
     }
+    if (hue && !(v >= 0 && v < 360)) fail(line, `${form}: hue ${v} outside [0, 360)`);
     const d = difference(v, theirs[i], hue);
     note(form, d);
     if (!(d <= TOLERANCE[form])) fail(line, `${form}[${i}]: ${v} where colorjs.io has ${theirs[i]} (difference ${d})`);
