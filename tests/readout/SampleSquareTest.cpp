@@ -15,15 +15,18 @@ namespace {
 
 constexpr TColor Unread = -1;
 constexpr TColor Outside = 0x00FFFFFF;
+constexpr std::size_t LoupePixels = std::size_t{ScreenRegion::Side} * ScreenRegion::Side;
 
 // A loupe square of Outside with the given n x n block at its centre, row by row.
 ScreenRegion RegionWithCentre(std::int32_t n, const std::vector<TColor>& block) {
   ScreenRegion region;
-  region.Pixels.assign(ScreenRegion::Side * ScreenRegion::Side, Outside);
+  region.Pixels.assign(LoupePixels, Outside);
   const std::int32_t first = (ScreenRegion::Side - n) / 2;
-  for (std::int32_t i = 0; i < n * n; ++i)
-    region.Pixels[static_cast<std::size_t>((first + i / n) * ScreenRegion::Side + first + i % n)] =
+  for (std::int32_t i = 0; i < n * n; ++i) {
+    const std::int32_t row = first + i / n, column = first + i % n;
+    region.Pixels[static_cast<std::size_t>(row) * ScreenRegion::Side + static_cast<std::size_t>(column)] =
         block[static_cast<std::size_t>(i)];
+  }
   return region;
 }
 
@@ -70,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"none readable", 3, std::vector<TColor>(9, Unread), {-1, -1, 0}},
         SampleCase{"the whole loupe",
                    ScreenRegion::Side,
-                   std::vector<TColor>(ScreenRegion::Side * ScreenRegion::Side, Pixel(7, 8, 9)),
-                   {Pixel(7, 8, 9), Pixel(7, 8, 9), ScreenRegion::Side * ScreenRegion::Side}}));
+                   std::vector<TColor>(LoupePixels, Pixel(7, 8, 9)),
+                   {Pixel(7, 8, 9), Pixel(7, 8, 9), static_cast<std::int32_t>(LoupePixels)}}));
 
 TEST(SampleSquareSizeTest, TakesOddSizesUpToTheLoupe) {
   EXPECT_TRUE(IsSampleSize(1));
