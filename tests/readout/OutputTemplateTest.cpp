@@ -54,11 +54,12 @@ TEST(OutputTemplateTest, TakesEveryListedTokenAndEveryForm) {
   for (const TemplateToken& token : TemplateTokens()) {
     EXPECT_TRUE(names.insert(token.Name).second) << token.Name;
     EXPECT_FALSE(token.Description.empty()) << token.Name;
-    const std::string format = "{" + std::string(token.Name) + "}";
+    const std::string format = std::string("{").append(token.Name).append("}");
     EXPECT_FALSE(Parsed(format).Render(sample).empty()) << format;
   }
   for (const ColorFormInfo& form : ColorForms())
-    EXPECT_EQ(Parsed("{" + std::string(form.Token) + "}").Render(sample), ColorFormText(form.Form, sample.Color)) << form.Token;
+    EXPECT_EQ(Parsed(std::string("{").append(form.Token).append("}")).Render(sample), ColorFormText(form.Form, sample.Color))
+        << form.Token;
   for (const char* component : {"r", "g", "b", "x", "y", "text"}) EXPECT_TRUE(names.count(component)) << component;
 }
 

@@ -27,7 +27,7 @@ TEST(ParseHexColorTest, RefusesAnythingElseQuotingIt) {
                            "#12345678", "rgb(1, 2, 3)", "red", "0x336699", "#-12345"}) {
     const auto parsed = ParseHexColor(text);
     ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << text;
-    EXPECT_EQ(std::get<std::string>(parsed), "\"" + std::string(text) + "\" is no colour: write #RRGGBB or #RGB");
+    EXPECT_EQ(std::get<std::string>(parsed), std::string("\"").append(text).append("\" is no colour: write #RRGGBB or #RGB"));
   }
   EXPECT_EQ(std::get<std::string>(ParseHexColor(std::string_view("#\0\0\0", 4))),
             "\"#\\x00\\x00\\x00\" is no colour: write #RRGGBB or #RGB");
