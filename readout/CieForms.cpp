@@ -72,18 +72,16 @@ Lch LchOf(Rgb8 color) {
 }
 
 std::string LabText(const Lab& lab) {
-  return "lab(" + CssNumber(lab.L, LabDecimals) + " " + CssNumber(lab.A, LabDecimals) + " " +
-         CssNumber(lab.B, LabDecimals) + ")";
+  return CssFunction("lab", {CssNumber(lab.L, LabDecimals), CssNumber(lab.A, LabDecimals), CssNumber(lab.B, LabDecimals)});
 }
 
 std::string LchText(const Lch& lch) {
-  return "lch(" + CssNumber(lch.L, LabDecimals) + " " + CssNumber(lch.C, LabDecimals) + " " + CssHue(lch.H, LabDecimals) +
-         ")";
+  return CssFunction("lch", {CssNumber(lch.L, LabDecimals), CssNumber(lch.C, LabDecimals), CssHue(lch.H, LabDecimals)});
 }
 
 std::string XyzText(const Xyz& xyz) {
-  return "color(xyz-d65 " + CssNumber(xyz.X, XyzDecimals) + " " + CssNumber(xyz.Y, XyzDecimals) + " " +
-         CssNumber(xyz.Z, XyzDecimals) + ")";
+  return CssFunction("color", {"xyz-d65", CssNumber(xyz.X, XyzDecimals), CssNumber(xyz.Y, XyzDecimals),
+                               CssNumber(xyz.Z, XyzDecimals)});
 }
 
 }  // namespace tintscope

@@ -42,4 +42,15 @@ std::string CssHue(std::optional<double> degrees, int decimals) {
   return ScaledText(scaled, decimals);
 }
 
+std::string CssFunction(std::string_view name, std::initializer_list<std::string> arguments) {
+  std::string text(name);
+  char separator = '(';
+  for (const std::string& argument : arguments) {
+    text += separator;
+    text += argument;
+    separator = ' ';
+  }
+  return text + ")";
+}
+
 }  // namespace tintscope

@@ -1,8 +1,10 @@
 #pragma once
 // Numbers as the colour forms write them: a fixed number of decimals, then CSS's shortest form.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tintscope {
 
@@ -18,5 +20,9 @@ std::string FixedNumber(double value, int decimals);
 // A hue in degrees, rounded as CssNumber and brought into [0, 360) after rounding (359.96 at
 // one decimal is "0"); "none" when the hue is powerless (the colour is a grey).
 std::string CssHue(std::optional<double> degrees, int decimals);
+
+// A functional notation with space-separated arguments: CssFunction("lab", {"50", "1", "2"})
+// is "lab(50 1 2)".
+std::string CssFunction(std::string_view name, std::initializer_list<std::string> arguments);
 
 }  // namespace tintscope

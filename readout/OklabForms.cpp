@@ -48,13 +48,11 @@ Oklch OklchOf(Rgb8 color) {
 }
 
 std::string OklabText(const Oklab& oklab) {
-  return "oklab(" + CssNumber(oklab.L, Decimals) + " " + CssNumber(oklab.A, Decimals) + " " + CssNumber(oklab.B, Decimals) +
-         ")";
+  return CssFunction("oklab", {CssNumber(oklab.L, Decimals), CssNumber(oklab.A, Decimals), CssNumber(oklab.B, Decimals)});
 }
 
 std::string OklchText(const Oklch& oklch) {
-  return "oklch(" + CssNumber(oklch.L, Decimals) + " " + CssNumber(oklch.C, Decimals) + " " +
-         CssHue(oklch.H, HueDecimals) + ")";
+  return CssFunction("oklch", {CssNumber(oklch.L, Decimals), CssNumber(oklch.C, Decimals), CssHue(oklch.H, HueDecimals)});
 }
 
 }  // namespace tintscope

@@ -66,20 +66,14 @@ NaiveCmyk NaiveCmykOf(Rgb8 color) {
   return {(1 - r - k) / (1 - k) * 100, (1 - g - k) / (1 - k) * 100, (1 - b - k) / (1 - k) * 100, k * 100};
 }
 
-std::string HslText(const Hsl& hsl) {
-  return "hsl(" + CssHue(hsl.H, Decimals) + " " + Percent(hsl.S) + " " + Percent(hsl.L) + ")";
-}
+std::string HslText(const Hsl& hsl) { return CssFunction("hsl", {CssHue(hsl.H, Decimals), Percent(hsl.S), Percent(hsl.L)}); }
 
-std::string HwbText(const Hwb& hwb) {
-  return "hwb(" + CssHue(hwb.H, Decimals) + " " + Percent(hwb.W) + " " + Percent(hwb.B) + ")";
-}
+std::string HwbText(const Hwb& hwb) { return CssFunction("hwb", {CssHue(hwb.H, Decimals), Percent(hwb.W), Percent(hwb.B)}); }
 
-std::string HsvText(const Hsv& hsv) {
-  return "hsv(" + CssHue(hsv.H, Decimals) + " " + Percent(hsv.S) + " " + Percent(hsv.V) + ")";
-}
+std::string HsvText(const Hsv& hsv) { return CssFunction("hsv", {CssHue(hsv.H, Decimals), Percent(hsv.S), Percent(hsv.V)}); }
 
 std::string NaiveCmykText(const NaiveCmyk& cmyk) {
-  return "device-cmyk(" + Percent(cmyk.C) + " " + Percent(cmyk.M) + " " + Percent(cmyk.Y) + " " + Percent(cmyk.K) + ")";
+  return CssFunction("device-cmyk", {Percent(cmyk.C), Percent(cmyk.M), Percent(cmyk.Y), Percent(cmyk.K)});
 }
 
 }  // namespace tintscope
