@@ -31,7 +31,7 @@ DesktopContext TakeContext(ScreenSource& source) {
 ScreenRegion ReadRegion(ScreenSource& source, DesktopContext context, TPoint centre) {
   ScreenRegion region;
   region.Centre = centre;
-  region.Pixels.assign(ScreenRegion::Side * ScreenRegion::Side, -1);
+  region.Pixels.assign(static_cast<std::size_t>(ScreenRegion::Side) * ScreenRegion::Side, -1);
   // A corner below the coordinates' range is held at its end (all of it lies off the screen
   // then); the sources clip what lies off the screen.
   const auto corner = [](std::int32_t c) {

@@ -70,7 +70,7 @@ void PortalScreenSource::StartSession() {
   state_ = State::Starting;
   portal_ = std::make_unique<PortalScreenCast>(
       PortalBus(options_.BusAddress),
-      [this, session](PortalScreenCast::Started started) {
+      [this, session](const PortalScreenCast::Started& started) {
         if (!started.RestoreToken.isEmpty()) SaveRestoreToken(options_.TokenPath, started.RestoreToken.toStdString());
         capture_ = std::make_unique<PipeWireCapture>(
             started.PipeWireFd, started.Streams, [this, session](const std::string& what, bool connectionLost) {

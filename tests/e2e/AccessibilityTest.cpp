@@ -125,7 +125,7 @@ TEST_F(AccessibilityTest, WindowSwatchLabelsAndButtonsSayWhatTheyAre) {
   ASSERT_FALSE(nodes.empty()) << "the program never showed on the AT-SPI bus";
   std::string all;
   for (const Node& n : nodes)
-    all += std::string(n.depth * 2, ' ') + n.role + " '" + n.name + "' '" + n.description + "' [" + n.keyBindings + "] " +
+    all += std::string(static_cast<std::size_t>(n.depth) * 2, ' ') + n.role + " '" + n.name + "' '" + n.description + "' [" + n.keyBindings + "] " +
            n.relations + "\n";
   SCOPED_TRACE("the tree:\n" + all);
 
@@ -159,7 +159,7 @@ TEST_F(AccessibilityTest, WindowSwatchLabelsAndButtonsSayWhatTheyAre) {
   for (const auto& [button, keys] : buttons) {
     const Node* b = Find(nodes, "push button", button);
     ASSERT_NE(b, nullptr) << "button " << button;
-    EXPECT_EQ(b->keyBindings, "Press=" + keys + "|SetFocus=" + keys) << "button " << button;
+    EXPECT_EQ(b->keyBindings, std::string("Press=").append(keys).append("|SetFocus=").append(keys)) << "button " << button;
   }
 }
 

@@ -40,7 +40,7 @@ void ProgramSuite::PointAt(PatchName patch) {
 
 std::optional<TopWindow> ProgramSuite::OpenDialog(const std::string& key, const std::string& title) {
   if (!program_->Press({key})) return std::nullopt;
-  const std::optional<TopWindow> dialog = program_->WaitForDialog();
+  std::optional<TopWindow> dialog = program_->WaitForDialog();
   if (dialog) {
     EXPECT_EQ(dialog->title, title);
     EXPECT_TRUE(program_->Centred(*dialog)) << Where(*dialog);

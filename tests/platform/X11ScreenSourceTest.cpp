@@ -405,7 +405,7 @@ TEST(X11ScreenSourceServerGoneTest, AServerThatGoesAwayMeansNoContext) {
 // farther (the server would refuse the whole image) and no less.
 TEST(X11ResizedRootTest, TheSquareReachesTheRootsEdgeAsItIsNow) {
   XvfbServer server(400, 300, 24);  // the largest the root can become
-  const std::string display = server.DisplayName();
+  const std::string& display = server.DisplayName();
   const auto xrandr = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {"xrandr", "-display", display});
     return RunCommand(args);

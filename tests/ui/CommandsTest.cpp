@@ -64,7 +64,7 @@ class CommandsTest : public WindowTest {
   // From now on, keeps the messages of the errors the hook discards in discarded_.
   void CollectDiscardedErrors() {
     auto errors = std::make_shared<QStringList>();
-    form_->Events1->OnException = [errors](std::exception_ptr error) {
+    form_->Events1->OnException = [errors](const std::exception_ptr& error) {
       try {
         std::rethrow_exception(error);
       } catch (const std::exception& e) {

@@ -23,18 +23,18 @@ TEST(ErrorHookTest, HandlersThatDestroyComponentsLeaveNoCallIntoThem) {
   auto second = std::make_unique<TApplicationEvents>(nullptr);
   auto third = std::make_unique<TApplicationEvents>(nullptr);
   // The first handler destroys the second component and itself; the third still hears it.
-  first->OnException = [&](std::exception_ptr) {
+  first->OnException = [&](const std::exception_ptr&) {
     heard.push_back(1);
     second.reset();
     first.reset();
   };
-  second->OnException = [&](std::exception_ptr) { heard.push_back(2); };
-  third->OnException = [&](std::exception_ptr) {
+  second->OnException = [&](const std::exception_ptr&) { heard.push_back(2); };
+  third->OnException = [&](const std::exception_ptr&) {
     heard.push_back(3);
     // One made during the error hears the next one only.
     if (!second) {
       second = std::make_unique<TApplicationEvents>(nullptr);
-      second->OnException = [&](std::exception_ptr) { heard.push_back(4); };
+      second->OnException = [&](const std::exception_ptr&) { heard.push_back(4); };
     }
   };
   Throw();
@@ -66,7 +66,7 @@ TEST(ErrorHookTest, SaysWhatItSwallowedOnlyOnceItsDebugMessagesAreOn) {
   Throw();
   {
     TApplicationEvents events(nullptr);
-    events.OnException = [](std::exception_ptr) {};
+    events.OnException = [](const std::exception_ptr&) {};
     RunHandler([] { throw 42; });
   }
   QLoggingCategory::setFilterRules(QString());

@@ -140,10 +140,11 @@ TEST_F(WindowTest, AFieldsOwnTextFollowsWhatItShows) {
 int DifferingOnScreen(const QImage& painted, const QRect& area, QPoint onScreen) {
   const std::vector<Rgb> shown = Screen().Pixels(onScreen.x(), onScreen.y(), area.width(), area.height());
   int differ = 0;
+  std::size_t at = 0;  // shown holds the area row by row
   for (int y = 0; y < area.height(); ++y)
     for (int x = 0; x < area.width(); ++x) {
       const QRgb p = painted.pixel(area.x() + x, area.y() + y);
-      differ += shown[static_cast<std::size_t>(y * area.width() + x)] !=
+      differ += shown[at++] !=
                 Rgb{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
                     static_cast<std::uint8_t>(qBlue(p))};
     }

@@ -158,7 +158,7 @@ TEST_F(WindowTest, ASwatchChangeRepaintsTheSwatch) {
 
 TEST_F(WindowTest, ATickWithNoContextIsDiscardedSilentlyAndTheNextGoodTickFills) {
   int discarded = 0;
-  form_->Events1->OnException = [&](std::exception_ptr error) {
+  form_->Events1->OnException = [&](const std::exception_ptr& error) {
     try {
       std::rethrow_exception(error);
     } catch (const ScreenReadError&) {

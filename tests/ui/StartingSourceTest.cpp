@@ -26,7 +26,7 @@ TEST(StartingSourceTest, TicksWhileTheSourceStartsRaiseNothingAndShowNothingUnti
   StartingSource source;
   TForm1 form(source);
   int errors = 0;
-  form.Events1->OnException = [&](std::exception_ptr) { ++errors; };
+  form.Events1->OnException = [&](const std::exception_ptr&) { ++errors; };
   form.show();
   const int readsBefore = source.Reads;
   QTest::qWait(200);

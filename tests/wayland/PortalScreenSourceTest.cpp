@@ -241,7 +241,7 @@ TEST_F(PortalScreenSourceTest, ReadsTheSquareAroundThePointerFromTheHeldFrame) {
   // Within one context the square and the pixel read the same frame and so agree exactly.
   const DesktopContext context = source_->GetDesktopContext();
   ASSERT_NE(context, 0u);
-  std::vector<TColor> square(ScreenRegion::Side * ScreenRegion::Side);
+  std::vector<TColor> square(static_cast<std::size_t>(ScreenRegion::Side) * ScreenRegion::Side);
   source_->GetPixels(context, centre.X - ScreenRegion::Radius, centre.Y - ScreenRegion::Radius, ScreenRegion::Side,
                      ScreenRegion::Side, square);
   for (int row = 0; row < ScreenRegion::Side; ++row)
@@ -324,7 +324,7 @@ TEST_F(PortalScreenSourceTest, RefusalFallsBackToX11WhenAllowed) {
 
   Pump(500);
   unlink(RestoreTokenPath().c_str());
-  const std::string display = xserver.DisplayName();
+  const std::string& display = xserver.DisplayName();
   testing::internal::CaptureStderr();
   FallbackScreenSource source(
       [](FallbackScreenSource::FailureCall failed) {

@@ -37,7 +37,7 @@ void SayDebug(const std::exception_ptr& error, bool handled) noexcept {
   }
 }
 
-void HandleException(std::exception_ptr error) noexcept {
+void HandleException(const std::exception_ptr& error) noexcept {
   // A handler may create components (they hear the next error, not this one) or destroy any,
   // its own included: each is looked at through a guard that a destroyed one clears, and its
   // handler is called through a copy that outlives it.

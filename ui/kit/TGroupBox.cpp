@@ -9,6 +9,9 @@ TGroupBox::TGroupBox(QWidget* parent, const QString& caption) : QGroupBox(captio
   setStyle(FrameStyle::Instance());
 }
 
-void TGroupBox::focusInEvent(QFocusEvent* event) { QWidget::focusInEvent(event); }
+// QGroupBox's own would pass the focus on to the first child: the box keeps it instead.
+void TGroupBox::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);  // NOLINT(bugprone-parent-virtual-call): skipping QGroupBox's is the point
+}
 
 }  // namespace tintscope

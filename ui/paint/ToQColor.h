@@ -10,7 +10,7 @@ namespace tintscope {
 
 inline QColor ToQColor(TColor color) {
   const std::uint32_t rgb = ResolveColor(color);
-  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+  return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF));
 }
 
 }  // namespace tintscope
