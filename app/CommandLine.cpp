@@ -2,6 +2,9 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+#include <limits>
+
 #include "ParseInterval.h"
 
 namespace tintscope {
@@ -33,6 +36,22 @@ CommandLine Answer(CommandLine::Action action, const QString& text) {
 
 CommandLine Failed(const QString& what) {
   return Answer(CommandLine::Action::Error, QStringLiteral("%1; try --help").arg(what));
+}
+
+// Whether text, which ParseInterval did not take, is written as a number it reads (decimal, or hex
+// after "$", "x" or "0x"): then it is one beyond its 32 bits, and the answer is the largest.
+bool IsNumberTooLarge(QString text) {
+  while (text.startsWith(u' ')) text.remove(0, 1);
+  for (const QString& prefix : {QStringLiteral("0x"), QStringLiteral("0X"), QStringLiteral("$"), QStringLiteral("x"),
+                               QStringLiteral("X")}) {
+    if (!text.startsWith(prefix)) continue;
+    const QString digits = text.mid(prefix.size());
+    return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+      return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    });
+  }
+  if (text.startsWith(u'+')) text.remove(0, 1);
+  return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 }  // namespace
@@ -78,6 +97,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   if (parser.isSet(version)) return Answer(CommandLine::Action::Version, QStringLiteral("tintscope " TINTSCOPE_VERSION "\n"));
 
   CommandLine result;
+  // The display Qt's xcb plugin takes the window to; the screen is read there too.
+  if (parser.isSet(QStringLiteral("display"))) result.Display = parser.value(QStringLiteral("display")).toStdString();
   if (parser.isSet(print) && parser.isSet(watch)) return Failed(QStringLiteral("--print and --watch exclude each other"));
   if (parser.isSet(print)) result.Do = CommandLine::Action::Print;
   if (parser.isSet(watch)) result.Do = CommandLine::Action::Watch;
@@ -91,6 +112,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QString text = parser.value(interval);
     // 0 is also what ParseInterval answers for a text that is no number.
     result.Interval = ParseInterval(text.toStdString(), 0);
+    const bool noNumber = result.Interval == 0 && ParseInterval(text.toStdString(), -1) == -1;
+    if (noNumber && IsNumberTooLarge(text))
+      return Failed(QStringLiteral("--interval '%1' is too large: the largest is %2 ms")
+                        .arg(text)
+                        .arg(std::numeric_limits<std::int32_t>::max()));
     if (result.Interval <= 0)
       return Failed(QStringLiteral("--interval '%1' is not a number of milliseconds above 0").arg(text));
   }

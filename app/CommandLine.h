@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <string>
 
 namespace tintscope {
 
@@ -22,6 +23,7 @@ struct CommandLine {
   bool Json = false;             // lines as JSON objects
   bool Loupe = false;            // the window opens with its loupe
   std::int32_t Interval = 10;    // ms between reads for Watch
+  std::string Display;           // Qt's -display: the X display to read (and show the window on); empty: DISPLAY
   QString Text;
 };
 

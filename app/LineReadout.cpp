@@ -53,7 +53,7 @@ int RunLineReadout(const CommandLine& commandLine, ScreenSource& screen) {
   // One tick. The first reading is awaited while the source starts, and one that fails ends the
   // program, as it would --print; later ones that fail are skipped, as in the window.
   const auto lost = [&] {
-    return Fail(first ? "cannot read the screen: no display to read from"
+    return Fail(first ? ("cannot read the screen: " + screen.WhyLost()).c_str()
                       : "cannot read the screen any more: the display went away");
   };
   const auto tick = [&]() -> Outcome {

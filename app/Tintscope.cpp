@@ -5,7 +5,9 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "AppLog.h"
@@ -47,7 +49,7 @@ int RunWindow(int& argc, char* argv[], const tintscope::CommandLine& commandLine
   QGuiApplication::setDesktopFileName(QStringLiteral(TINTSCOPE_APP_ID));
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(tintscope::ApplicationIcon())));
 
-  const auto screen = tintscope::CreatePlatformScreenSource();
+  const auto screen = tintscope::CreatePlatformScreenSource(commandLine.Display);
   tintscope::TForm1 form(*screen);
   tintscope::MarkFixedSizeWindow(form.winId());  // winId() creates the native window
   form.show();
@@ -62,7 +64,7 @@ int RunWindow(int& argc, char* argv[], const tintscope::CommandLine& commandLine
 int RunLines(int& argc, char* argv[], const tintscope::CommandLine& commandLine) {
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName("tintscope");
-  const auto screen = tintscope::CreatePlatformScreenSource();
+  const auto screen = tintscope::CreatePlatformScreenSource(commandLine.Display);
   return tintscope::RunLineReadout(commandLine, *screen);
 }
 
@@ -74,9 +76,17 @@ int main(int argc, char* argv[]) {
   const tintscope::CommandLine commandLine = tintscope::ParseCommandLine(ArgumentsOf(argc, argv));
   switch (commandLine.Do) {
     case Action::Help:
-    case Action::Version:
-      std::fputs(commandLine.Text.toLocal8Bit().constData(), stdout);
-      return 0;
+    case Action::Version: {
+      const QByteArray text = commandLine.Text.toLocal8Bit();
+      if (std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout) ==
+              static_cast<std::size_t>(text.size()) &&
+          std::fflush(stdout) == 0)
+        return 0;
+      const int error = errno;  // before the logging, which may set errno on its way
+      qCWarning(tintscope::AppLog, "cannot write the %s: %s", commandLine.Do == Action::Help ? "help" : "version",
+                std::strerror(error));
+      return 1;
+    }
     case Action::Error:
       qCWarning(tintscope::AppLog, "%s", qUtf8Printable(commandLine.Text));
       return 2;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "ColorTypes.h"
 
@@ -37,6 +38,8 @@ class ScreenSource {
   virtual void ReleaseDesktopContext(DesktopContext context) = 0;
   // A source that is ready from the start and never lost keeps this answer.
   virtual SourceReadiness Readiness() const { return SourceReadiness::Ready; }
+  // Once Lost before any read: why, as a clause for "cannot read the screen: ...".
+  virtual std::string WhyLost() const { return "no display to read from"; }
   // Whether it may be read on another thread than the one that made it, one thread at a time:
   // one thread's reads all end before another's begin.
   virtual bool ReadsFromAnyThread() const { return false; }

@@ -44,31 +44,36 @@ PortalModuleCreate LoadPortalModule(std::string& why) {
 
 }  // namespace
 
-std::unique_ptr<ScreenSource> CreatePlatformScreenSource() {
+std::unique_ptr<ScreenSource> CreatePlatformScreenSource(const std::string& x11Display) {
+  const auto x11 = [x11Display] {
+    return std::make_unique<X11ScreenSource>(x11Display.empty() ? nullptr : x11Display.c_str());
+  };
   const char* forced = std::getenv("TINTSCOPE_SCREEN_SOURCE");
   if (forced && std::string_view(forced) != "x11" && std::string_view(forced) != "portal")
     qCInfo(LinuxLog, "TINTSCOPE_SCREEN_SOURCE=%s is neither x11 nor portal; ignored.", forced);
 
   const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
   const char* sessionType = std::getenv("XDG_SESSION_TYPE");
-  ScreenSourceChoice choice = ChooseScreenSource(forced, waylandDisplay, sessionType);
-  qCDebug(LinuxLog, "screen source: %s (TINTSCOPE_SCREEN_SOURCE=%s, WAYLAND_DISPLAY=%s, XDG_SESSION_TYPE=%s)",
+  const bool waylandAnswers = WaylandDisplayAnswers(waylandDisplay, std::getenv("XDG_RUNTIME_DIR"));
+  ScreenSourceChoice choice = ChooseScreenSource(forced, waylandDisplay, sessionType, waylandAnswers);
+  qCDebug(LinuxLog, "screen source: %s (TINTSCOPE_SCREEN_SOURCE=%s, WAYLAND_DISPLAY=%s%s, XDG_SESSION_TYPE=%s)",
           choice == ScreenSourceChoice::X11      ? "X11"
           : choice == ScreenSourceChoice::Portal ? "the portal"
                                                  : "the portal, then X11 if it fails",
-          forced ? forced : "(unset)", waylandDisplay ? waylandDisplay : "(unset)", sessionType ? sessionType : "(unset)");
+          forced ? forced : "(unset)", waylandDisplay ? waylandDisplay : "(unset)",
+          waylandDisplay && !waylandAnswers ? " (no compositor answers there)" : "", sessionType ? sessionType : "(unset)");
   // The portal answers through the event loop: without an application object there is none.
   if (choice != ScreenSourceChoice::X11 && QCoreApplication::instance() == nullptr) {
     qCInfo(LinuxLog, "no event loop for the screen-cast portal; reading through X11.");
     choice = ScreenSourceChoice::X11;
   }
-  if (choice == ScreenSourceChoice::X11) return std::make_unique<X11ScreenSource>();
+  if (choice == ScreenSourceChoice::X11) return x11();
 
   std::string why;
   const PortalModuleCreate create = LoadPortalModule(why);
   if (create == nullptr) {
     qCInfo(LinuxLog, "the screen-cast portal's part of tintscope did not load (%s); reading through X11.", why.c_str());
-    return std::make_unique<X11ScreenSource>();
+    return x11();
   }
   const auto portal = [create](PortalScreenSource::Options options) {
     return std::unique_ptr<ScreenSource>(create(&options));
@@ -84,7 +89,7 @@ std::unique_ptr<ScreenSource> CreatePlatformScreenSource() {
         options.OnFailure = std::move(failed);
         return portal(std::move(options));
       },
-      [] { return std::make_unique<X11ScreenSource>(); });
+      x11);
 }
 
 }  // namespace tintscope

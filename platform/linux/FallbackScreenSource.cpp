@@ -32,6 +32,8 @@ void FallbackScreenSource::ReleaseDesktopContext(DesktopContext context) { Curre
 
 SourceReadiness FallbackScreenSource::Readiness() const { return Current().Readiness(); }
 
+std::string FallbackScreenSource::WhyLost() const { return Current().WhyLost(); }
+
 bool FallbackScreenSource::ReadsFromAnyThread() const { return Current().ReadsFromAnyThread(); }
 
 }  // namespace tintscope

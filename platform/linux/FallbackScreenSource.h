@@ -32,6 +32,7 @@ class FallbackScreenSource final : public ScreenSource {
   // The answers of the source read through at the time.
   SourceReadiness Readiness() const override;
   bool ReadsFromAnyThread() const override;
+  std::string WhyLost() const override;
 
   ScreenSource& First() const { return *first_; }
   bool FellBack() const { return fallback_ != nullptr; }

@@ -30,6 +30,7 @@ constexpr uint SourceMonitor = 1;
 constexpr uint CursorMetadata = 4;
 constexpr uint PersistUntilRevoked = 2;
 constexpr uint ResponseCancelled = 1;
+constexpr uint ResponseOther = 2;  // "ended in some other way"
 constexpr int ProbeTimeoutMs = 5000;
 
 // Request and session objects are named by our bus name and a token: tokens must not repeat
@@ -221,6 +222,13 @@ void PortalScreenCast::onResponse(uint response, const QVariantMap& results) {
   qCDebug(PortalLog) << "the portal answered" << response << "with" << results.keys();
   if (response == ResponseCancelled) {
     Fail(Failure::Refused, QString());
+    return;
+  }
+  if (response == ResponseOther) {
+    // What xdg-desktop-portal answers when no backend of this desktop offers screen casting,
+    // as well as when the backend failed.
+    Fail(Failure::Error, QStringLiteral("the portal ended the request, as it does where no portal backend of this "
+                                        "desktop casts the screen"));
     return;
   }
   if (response != 0) {

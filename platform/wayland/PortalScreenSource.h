@@ -62,6 +62,8 @@ class PortalScreenSource final : public ScreenSource {
   // Starting until the portal has answered and the streams carry a frame and the cursor (also
   // while a new session replaces one that ended); Lost once sharing has failed for good.
   SourceReadiness Readiness() const override;
+  // Why sharing failed has been said (or given to OnFailure) as it failed.
+  std::string WhyLost() const override { return "screen sharing through the portal failed, as said above"; }
 
   State CurrentState() const { return state_; }
 

@@ -3,6 +3,6 @@
 
 namespace tintscope {
 
-std::unique_ptr<ScreenSource> CreatePlatformScreenSource() { return std::make_unique<Win32ScreenSource>(); }
+std::unique_ptr<ScreenSource> CreatePlatformScreenSource(const std::string&) { return std::make_unique<Win32ScreenSource>(); }
 
 }  // namespace tintscope
