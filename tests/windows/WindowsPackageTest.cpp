@@ -66,8 +66,8 @@ TEST(WindowsPackageTest, TheZipHoldsTheExeItsLicenceAndAReadme) {
       Output("cd '" + unpacked.string() + "' && cmake -E tar xvf '" TINTSCOPE_WINDOWS_ZIP "' 2>&1"));
   std::set<std::string> entries;
   for (std::string line; std::getline(listing, line);) entries.insert(line.substr(line.rfind(' ') + 1));
-  const std::set<std::string> expected{"tintscope-1.0/", "tintscope-1.0/tintscope.exe", "tintscope-1.0/LICENSE.txt",
-                                       "tintscope-1.0/README.txt"};
+  const std::set<std::string> expected{"tintscope-1.0/", "tintscope-1.0/tintscope.exe", "tintscope-1.0/tintscope.com",
+                                       "tintscope-1.0/LICENSE.txt", "tintscope-1.0/README.txt"};
   EXPECT_EQ(entries, expected);
 
   const std::filesystem::path folder = unpacked / "tintscope-1.0";
