@@ -48,24 +48,47 @@ HANDLE Inheritable(DWORD which) {
   return copy;
 }
 
+// This program's file, where it really lies: a package manager may start it through a link
+// of another name in another folder (winget's command alias), and the exe is beside the file.
+std::wstring OwnFile() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return path;
+  std::wstring real(path.size() + 64, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(file, real.data(), static_cast<DWORD>(real.size()), VOLUME_NAME_DOS);
+  CloseHandle(file);
+  if (length == 0 || length >= real.size()) return path;
+  real.resize(length);
+  // \\?\C:\... is what it answers; C:\... is what the exe should see as its own name.
+  if (real.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\" + real.substr(7);
+  if (real.rfind(L"\\\\?\\", 0) == 0) return real.substr(4);
+  return real;
+}
+
 }  // namespace
 
 int main() {
   // The exe beside this program, by its full path: the current folder and PATH play no part.
-  std::wstring exe(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
-    if (length == 0) {
-      Say(L"cannot find its own file");
-      return 1;
-    }
-    if (length < exe.size()) {
-      exe.resize(length);
-      break;
-    }
-    exe.resize(exe.size() * 2);
+  const std::wstring self = OwnFile();
+  if (self.empty()) {
+    Say(L"cannot find its own file");
+    return 1;
   }
-  exe = tintscope::ExePathBeside(exe);
+  const std::wstring exe = tintscope::ExePathBeside(self);
+  if (CompareStringOrdinal(exe.c_str(), -1, self.c_str(), -1, TRUE) == CSTR_EQUAL) {
+    std::fwprintf(stderr, L"tintscope: %ls is the console launcher; it starts tintscope.exe beside it\n", self.c_str());
+    return 1;
+  }
 
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   stopEvent = CreateEventW(&inherit, TRUE, FALSE, nullptr);
