@@ -16,7 +16,8 @@ namespace {
 std::function<void()>* stopCall = nullptr;
 
 void QueueStop() {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [] { (*stopCall)(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] { (*stopCall)(); }, Qt::QueuedConnection);
 }
 
 BOOL WINAPI OnConsoleControl(DWORD) {

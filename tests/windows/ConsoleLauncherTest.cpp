@@ -18,8 +18,8 @@
 
 #include "ConsoleUnderWine.h"
 #include "WineSession.h"
-#include "XvfbServer.h"
 #include "Xdotool.h"
+#include "XvfbServer.h"
 
 namespace tintscope::test {
 namespace {
@@ -74,7 +74,8 @@ TEST_F(ConsoleLauncherTest, ThePromptWaitsAndTheLinesComeBeforeIt) {
     return console.WaitUntil(
         [&](const std::string& shown) {
           std::size_t count = 0;
-          for (std::size_t at = shown.find(Prompt()); at != std::string::npos; at = shown.find(Prompt(), at + 1)) ++count;
+          for (std::size_t at = shown.find(Prompt()); at != std::string::npos; at = shown.find(Prompt(), at + 1))
+            ++count;
           return count >= prompts;
         },
         60s);
@@ -129,7 +130,8 @@ TEST_F(ConsoleLauncherTest, CtrlCEndsWatchWithItsLastLineWhole) {
   ASSERT_TRUE(Xdotool({"mousemove", "--sync", "10", "10"}));
   ConsoleUnderWine console(*wine_, {(ProgramFolder / "tintscope.com").string(), "--watch"}, ProgramFolder.string());
   ASSERT_TRUE(console.WaitUntil([](const std::string& shown) { return shown.find('\n') != std::string::npos; }, 60s))
-      << "no first line; the console shows:\n" << console.Shown();
+      << "no first line; the console shows:\n"
+      << console.Shown();
 
   // Lines keep coming while the pointer moves, so Ctrl+C meets a program that is writing.
   std::atomic<bool> moving{true};
@@ -173,7 +175,8 @@ TEST_F(ConsoleLauncherTest, ArgumentsArriveAsTyped) {
       {R"("")", ""},
       {R"("tab	inside")", "tab\tinside"},
   };
-  const std::filesystem::path batch = std::filesystem::temp_directory_path() / ("tintscope-args-" + std::to_string(getpid()) + ".bat");
+  const std::filesystem::path batch =
+      std::filesystem::temp_directory_path() / ("tintscope-args-" + std::to_string(getpid()) + ".bat");
   {
     std::ofstream out(batch, std::ios::binary);
     out << "@echo off\r\ncd /d " << WineSession::WindowsPath(ProgramFolder.string()) << "\r\n";
@@ -187,7 +190,8 @@ TEST_F(ConsoleLauncherTest, ArgumentsArriveAsTyped) {
   ASSERT_EQ(lines.size(), std::size(cases) * 4) << result.output;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].typed);
-    const std::string refusal = "tintscope: --interval '" + cases[i].value + "' is not a number of milliseconds above 0; try --help";
+    const std::string refusal =
+        "tintscope: --interval '" + cases[i].value + "' is not a number of milliseconds above 0; try --help";
     EXPECT_EQ(lines[4 * i], refusal) << "through tintscope.com";
     EXPECT_EQ(lines[4 * i + 1], "[2]");
     EXPECT_EQ(lines[4 * i + 2], refusal) << "tintscope.exe alone";

@@ -34,7 +34,8 @@ std::vector<std::string> SessionEnvironment(WineSession& wine) {
     for (const char* name : SessionVariables)
       if (line.rfind(std::string(name) + "=", 0) == 0) own.push_back(line);
   }
-  if (own.size() != std::size(SessionVariables)) throw std::runtime_error("the session's Wine did not tell its environment");
+  if (own.size() != std::size(SessionVariables))
+    throw std::runtime_error("the session's Wine did not tell its environment");
   std::vector<std::string> environment;
   for (char** variable = environ; *variable; ++variable) {
     const std::string entry = *variable;
@@ -136,7 +137,8 @@ const std::string& ConsoleUnderWine::Shown() {
   return shown_;
 }
 
-bool ConsoleUnderWine::WaitUntil(const std::function<bool(const std::string&)>& seen, std::chrono::milliseconds timeout) {
+bool ConsoleUnderWine::WaitUntil(const std::function<bool(const std::string&)>& seen,
+                                 std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (!seen(shown_)) {
     if (Clock::now() >= deadline) return false;

@@ -4,11 +4,11 @@
 // interrupted with Ctrl+C as from a keyboard. It runs in the Wine of a WineSession, found by
 // asking that Wine for its own environment.
 
+#include <sys/types.h>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "WineSession.h"

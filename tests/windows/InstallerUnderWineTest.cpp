@@ -8,10 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <regex>
 #include <set>
@@ -20,9 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "ReleaseFiles.h"
 #include "WineSession.h"
-#include "XvfbServer.h"
 #include "Xdotool.h"
+#include "XvfbServer.h"
 
 namespace tintscope::test {
 namespace {
@@ -30,34 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string Output(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string output;
-  char buffer[4096];
-  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-  EXPECT_EQ(pclose(pipe), 0) << command;
-  return output;
-}
-
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
-}
-
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// A property of an MSI, read with msitools.
-std::string MsiProperty(const std::string& msi, const std::string& name) {
-  std::istringstream table(Output("msiinfo export '" + msi + "' Property"));
-  for (std::string line; std::getline(table, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind(name + "\t", 0) == 0) return line.substr(name.size() + 1);
-  }
-  return {};
 }
 
 class InstallerUnderWineTest : public testing::Test {
@@ -68,8 +41,8 @@ class InstallerUnderWineTest : public testing::Test {
     wine_ = std::make_unique<WineSession>(server_->DisplayName());
     // Wine's menu builder would copy the Start menu shortcut into this machine's own menus
     // (~/.local/share/applications), outside the prefix.
-    const WineSession::Result off = wine_->Run(
-        {"reg", "add", "HKCU\\Software\\Wine\\DllOverrides", "/v", "winemenubuilder.exe", "/d", "", "/f"});
+    const WineSession::Result off =
+        wine_->Run({"reg", "add", "HKCU\\Software\\Wine\\DllOverrides", "/v", "winemenubuilder.exe", "/d", "", "/f"});
     if (off.exitCode != 0) throw std::runtime_error("cannot turn Wine's menu builder off: " + off.output);
   }
   static void TearDownTestSuite() {
@@ -93,7 +66,7 @@ class InstallerUnderWineTest : public testing::Test {
       wine_->Run({"reg", "export", hive, WineSession::WindowsPath(file.string()), "/y"});
       // reg export writes UTF-16; the ASCII letters are every other byte.
       std::string text;
-      const std::string bytes = Bytes(file);
+      const std::string bytes = FileBytes(file);
       for (std::size_t i = 0; i < bytes.size(); i += 2) text += bytes[i];
       fs::remove(file);
       std::istringstream lines(text);
@@ -124,8 +97,9 @@ class InstallerUnderWineTest : public testing::Test {
     // Windows keeps a per-user product's entry with the user; Wine's msi writes it to the
     // machine's Uninstall key either way.
     for (const char* hive : {"HKCU", "HKLM"}) {
-      const WineSession::Result entry = wine_->Run(
-          {"reg", "query", std::string(hive) + "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + productCode});
+      const WineSession::Result entry =
+          wine_->Run({"reg", "query",
+                      std::string(hive) + "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + productCode});
       if (entry.exitCode == 0) return entry.output;
     }
     return {};
@@ -151,11 +125,11 @@ TEST_F(InstallerUnderWineTest, InstallsForTheUserAndUninstallsWithoutATrace) {
   const fs::path installed = UserFolder("LOCALAPPDATA") / "Programs" / "Tintscope";
   for (const char* file : {"tintscope.exe", "tintscope.com", "README.txt", "LICENSE.txt"})
     EXPECT_TRUE(fs::is_regular_file(installed / file)) << installed / file;
-  EXPECT_EQ(Bytes(installed / "tintscope.exe"), Bytes(TINTSCOPE_WINDOWS_PROGRAM)) << "not the built program";
+  EXPECT_EQ(FileBytes(installed / "tintscope.exe"), FileBytes(TINTSCOPE_WINDOWS_PROGRAM)) << "not the built program";
 
   const fs::path shortcut = UserFolder("APPDATA") / "Microsoft/Windows/Start Menu/Programs/Tintscope.lnk";
   ASSERT_TRUE(fs::is_regular_file(shortcut));
-  EXPECT_NE(Lower(Bytes(shortcut)).find("tintscope\\tintscope.exe"), std::string::npos) << "the shortcut's target";
+  EXPECT_NE(Lower(FileBytes(shortcut)).find("tintscope\\tintscope.exe"), std::string::npos) << "the shortcut's target";
 
   const std::string entry = UninstallEntry(productCode);
   ASSERT_FALSE(entry.empty()) << "no entry in Apps & features";
@@ -196,7 +170,7 @@ TEST_F(InstallerUnderWineTest, ANewerVersionReplacesThisOne) {
                             "' -D Version=1.0.1 -D ProductCode=" + newerCode.substr(1, newerCode.size() - 2) +
                             " -D UpgradeCode=" + MsiProperty(msi, "UpgradeCode").substr(1, 36) +
                             " -D 'Publisher=The Tintscope developers' '" TINTSCOPE_WXS "' 2>&1";
-  Output(build);
+  CommandOutput(build);
   ASSERT_TRUE(fs::is_regular_file(newer)) << build;
 
   ASSERT_EQ(wine_->Run({"msiexec", "/i", WineSession::WindowsPath(msi), "/qn"}).exitCode, 0);

@@ -8,17 +8,18 @@
 // themselves (winget-cli, schemas/JSON/manifests/v1.6.0) are not at hand when the tests run.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "AboutInfo.h"
+#include "ReleaseFiles.h"
 
 namespace tintscope::test {
 namespace {
@@ -27,21 +28,6 @@ namespace fs = std::filesystem;
 
 const fs::path BuildFolder = fs::path(TINTSCOPE_WINDOWS_PROGRAM).parent_path();
 const fs::path Manifests = BuildFolder / "winget";
-
-std::string Output(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string output;
-  char buffer[4096];
-  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-  EXPECT_EQ(pclose(pipe), 0) << command;
-  return output;
-}
-
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // The part of YAML the manifests use: keys at the top level, and the list of installers with
 // their keys (a nested list's keys as "List.Key").
@@ -70,7 +56,8 @@ Manifest Read(const fs::path& file) {
     if (item) content = content.substr(2);
     const std::size_t colon = content.find(':');
     const std::string key = colon == std::string::npos ? content : content.substr(0, colon);
-    const std::string value = colon == std::string::npos ? "" : Unquoted(content.substr(colon + 1 + (colon + 1 < content.size())));
+    const std::string value =
+        colon == std::string::npos ? "" : Unquoted(content.substr(colon + 1 + (colon + 1 < content.size())));
     if (indent == 0) {
       manifest.top[key] = value;
       list = key;
@@ -99,18 +86,9 @@ void ExpectFields(const std::map<std::string, std::string>& fields, const std::s
 }
 
 std::string Sha256(const fs::path& file) {
-  std::string sum = Output("sha256sum '" + file.string() + "'").substr(0, 64);
+  std::string sum = CommandOutput("sha256sum '" + file.string() + "'").substr(0, 64);
   for (char& c : sum) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return sum;
-}
-
-std::string MsiProperty(const std::string& name) {
-  std::istringstream table(Output("msiinfo export '" TINTSCOPE_WINDOWS_MSI "' Property"));
-  for (std::string line; std::getline(table, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind(name + "\t", 0) == 0) return line.substr(name.size() + 1);
-  }
-  return {};
 }
 
 TEST(WindowsReleaseFilesTest, WingetManifestHasTheRequiredFieldsAndTheBuiltFilesHashes) {
@@ -120,8 +98,9 @@ TEST(WindowsReleaseFilesTest, WingetManifestHasTheRequiredFieldsAndTheBuiltFiles
 
   ExpectFields(version.top, {"PackageIdentifier", "PackageVersion", "DefaultLocale", "ManifestType", "ManifestVersion"},
                "the version file");
-  ExpectFields(locale.top, {"PackageIdentifier", "PackageVersion", "PackageLocale", "Publisher", "PackageName", "License",
-                            "ShortDescription", "ManifestType", "ManifestVersion"},
+  ExpectFields(locale.top,
+               {"PackageIdentifier", "PackageVersion", "PackageLocale", "Publisher", "PackageName", "License",
+                "ShortDescription", "ManifestType", "ManifestVersion"},
                "the default locale");
   ExpectFields(installer.top, {"PackageIdentifier", "PackageVersion", "Installers", "ManifestType", "ManifestVersion"},
                "the installer file");
@@ -135,7 +114,7 @@ TEST(WindowsReleaseFilesTest, WingetManifestHasTheRequiredFieldsAndTheBuiltFiles
   }
   EXPECT_EQ(version.top.at("DefaultLocale"), locale.top.at("PackageLocale")) << "the locale file's name carries it";
 
-  const std::string zipEntries = Output("cmake -E tar tf '" TINTSCOPE_WINDOWS_ZIP "'");
+  const std::string zipEntries = CommandOutput("cmake -E tar tf '" TINTSCOPE_WINDOWS_ZIP "'");
   std::set<std::string> types;
   ASSERT_EQ(installer.installers.size(), 2u);
   for (const auto& entry : installer.installers) {
@@ -160,33 +139,35 @@ TEST(WindowsReleaseFilesTest, WingetManifestHasTheRequiredFieldsAndTheBuiltFiles
     }
     if (type == "msi") {
       EXPECT_EQ(entry.at("Scope"), "user");
-      EXPECT_EQ(entry.at("ProductCode"), MsiProperty("ProductCode"));
-      EXPECT_EQ(entry.at("AppsAndFeaturesEntries.UpgradeCode"), MsiProperty("UpgradeCode"));
-      EXPECT_EQ(entry.at("AppsAndFeaturesEntries.DisplayVersion"), MsiProperty("ProductVersion"));
+      EXPECT_EQ(entry.at("ProductCode"), MsiProperty(TINTSCOPE_WINDOWS_MSI, "ProductCode"));
+      EXPECT_EQ(entry.at("AppsAndFeaturesEntries.UpgradeCode"), MsiProperty(TINTSCOPE_WINDOWS_MSI, "UpgradeCode"));
+      EXPECT_EQ(entry.at("AppsAndFeaturesEntries.DisplayVersion"),
+                MsiProperty(TINTSCOPE_WINDOWS_MSI, "ProductVersion"));
     }
   }
   EXPECT_EQ(types, (std::set<std::string>{"zip", "msi"}));
 }
 
 TEST(WindowsReleaseFilesTest, MsiInstallsPerUserWithAShortcutAnIconAndAnUpgradeCode) {
-  EXPECT_EQ(MsiProperty("ProductName"), "Tintscope");
-  EXPECT_EQ(MsiProperty("ProductVersion"), "1.0.0");
-  EXPECT_EQ(MsiProperty("ALLUSERS"), "") << "per user";
-  EXPECT_EQ(MsiProperty("ARPPRODUCTICON"), "tintscope.ico");
-  const std::string upgrades = Output("msiinfo export '" TINTSCOPE_WINDOWS_MSI "' Upgrade");
-  EXPECT_NE(upgrades.find(MsiProperty("UpgradeCode") + "\t"), std::string::npos) << "older versions are not found:\n"
-                                                                               << upgrades;
-  const std::string sequence = Output("msiinfo export '" TINTSCOPE_WINDOWS_MSI "' InstallExecuteSequence");
+  EXPECT_EQ(MsiProperty(TINTSCOPE_WINDOWS_MSI, "ProductName"), "Tintscope");
+  EXPECT_EQ(MsiProperty(TINTSCOPE_WINDOWS_MSI, "ProductVersion"), "1.0.0");
+  EXPECT_EQ(MsiProperty(TINTSCOPE_WINDOWS_MSI, "ALLUSERS"), "") << "per user";
+  EXPECT_EQ(MsiProperty(TINTSCOPE_WINDOWS_MSI, "ARPPRODUCTICON"), "tintscope.ico");
+  const std::string upgrades = CommandOutput("msiinfo export '" TINTSCOPE_WINDOWS_MSI "' Upgrade");
+  EXPECT_NE(upgrades.find(MsiProperty(TINTSCOPE_WINDOWS_MSI, "UpgradeCode") + "\t"), std::string::npos)
+      << "older versions are not found:\n"
+      << upgrades;
+  const std::string sequence = CommandOutput("msiinfo export '" TINTSCOPE_WINDOWS_MSI "' InstallExecuteSequence");
   EXPECT_NE(sequence.find("RemoveExistingProducts"), std::string::npos) << "older versions are not removed";
-  const std::string shortcuts = Output("msiinfo export '" TINTSCOPE_WINDOWS_MSI "' Shortcut");
+  const std::string shortcuts = CommandOutput("msiinfo export '" TINTSCOPE_WINDOWS_MSI "' Shortcut");
   EXPECT_NE(shortcuts.find("ProgramMenuFolder\tTintscope\t"), std::string::npos) << shortcuts;
   EXPECT_NE(shortcuts.find("[INSTALLDIR]tintscope.exe"), std::string::npos) << shortcuts;
-  const std::string folders = Output("msiinfo export '" TINTSCOPE_WINDOWS_MSI "' Directory");
+  const std::string folders = CommandOutput("msiinfo export '" TINTSCOPE_WINDOWS_MSI "' Directory");
   EXPECT_NE(folders.find("LocalAppDataFolder"), std::string::npos) << "not in the user's own folders:\n" << folders;
 }
 
 TEST(WindowsReleaseFilesTest, ExeDeclaresWindows10And11AndCarriesTheAboutValues) {
-  const std::string exe = Bytes(TINTSCOPE_WINDOWS_PROGRAM);
+  const std::string exe = FileBytes(TINTSCOPE_WINDOWS_PROGRAM);
   EXPECT_NE(exe.find(R"(<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>)"), std::string::npos)
       << "the manifest does not name Windows 10 and 11";
   // The About message as Qt keeps it in the program: UTF-16.
