@@ -6,34 +6,18 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "ReleaseFiles.h"
+
 namespace tintscope::test {
 namespace {
-
-std::string Output(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string output;
-  char buffer[4096];
-  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-  EXPECT_EQ(pclose(pipe), 0) << command;
-  return output;
-}
-
-std::string Bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(WindowsPackageTest, TheExeImportsOnlyWindowsOwnDlls) {
   // Windows' system DLLs that Qt's Windows plugin, its style and the C runtime use.
@@ -43,7 +27,7 @@ TEST(WindowsPackageTest, TheExeImportsOnlyWindowsOwnDlls) {
       "netapi32.dll", "ole32.dll",   "oleaut32.dll", "setupapi.dll", "shcore.dll",  "shell32.dll",
       "shlwapi.dll",  "user32.dll",  "userenv.dll",  "uxtheme.dll",  "version.dll", "winmm.dll",
       "ws2_32.dll",   "wtsapi32.dll"};
-  const std::string dump = Output("x86_64-w64-mingw32-objdump -p '" TINTSCOPE_WINDOWS_PROGRAM "'");
+  const std::string dump = CommandOutput("x86_64-w64-mingw32-objdump -p '" TINTSCOPE_WINDOWS_PROGRAM "'");
   const std::regex dllName(R"(DLL Name: (\S+))");
   std::set<std::string> imported;
   for (auto it = std::sregex_iterator(dump.begin(), dump.end(), dllName); it != std::sregex_iterator(); ++it) {
@@ -63,18 +47,18 @@ TEST(WindowsPackageTest, TheZipHoldsTheExeItsLicenceAndAReadme) {
   const std::filesystem::path unpacked = std::filesystem::temp_directory_path() / ("tintscope-zip-" + std::to_string(getpid()));
   std::filesystem::create_directories(unpacked);
   std::istringstream listing(
-      Output("cd '" + unpacked.string() + "' && cmake -E tar xvf '" TINTSCOPE_WINDOWS_ZIP "' 2>&1"));
+      CommandOutput("cd '" + unpacked.string() + "' && cmake -E tar xvf '" TINTSCOPE_WINDOWS_ZIP "' 2>&1"));
   std::set<std::string> entries;
   for (std::string line; std::getline(listing, line);) entries.insert(line.substr(line.rfind(' ') + 1));
-  const std::set<std::string> expected{"tintscope-1.0/", "tintscope-1.0/tintscope.exe", "tintscope-1.0/LICENSE.txt",
-                                       "tintscope-1.0/README.txt"};
+  const std::set<std::string> expected{"tintscope-1.0/", "tintscope-1.0/tintscope.exe", "tintscope-1.0/tintscope.com",
+                                       "tintscope-1.0/LICENSE.txt", "tintscope-1.0/README.txt"};
   EXPECT_EQ(entries, expected);
 
   const std::filesystem::path folder = unpacked / "tintscope-1.0";
-  EXPECT_EQ(Bytes(folder / "tintscope.exe"), Bytes(TINTSCOPE_WINDOWS_PROGRAM)) << "not the built program";
-  const std::string licence = Bytes(folder / "LICENSE.txt");
+  EXPECT_EQ(FileBytes(folder / "tintscope.exe"), FileBytes(TINTSCOPE_WINDOWS_PROGRAM)) << "not the built program";
+  const std::string licence = FileBytes(folder / "LICENSE.txt");
   EXPECT_EQ(licence.rfind("MIT License\r\n", 0), 0u) << "the licence, in Windows' line ends";
-  const std::string readme = Bytes(folder / "README.txt");
+  const std::string readme = FileBytes(folder / "README.txt");
   EXPECT_NE(readme.find("tintscope.exe"), std::string::npos);
   EXPECT_EQ(readme.find("\n"), readme.find("\r\n") + 1) << "Windows' line ends";
   std::filesystem::remove_all(unpacked);
