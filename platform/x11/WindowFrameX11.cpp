@@ -16,7 +16,6 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <memory>
 
 #include "WindowFrame.h"
@@ -181,7 +180,6 @@ std::vector<ScreenRect> MonitorWorkAreas(std::uintptr_t window) {
 
   std::vector<ScreenRect> monitors = RandrMonitors(connection, root);
   if (monitors.empty()) monitors.push_back(screen);
-  for (auto& m : monitors) fprintf(stderr, "MON %d %d %d %d root %d %d\n", m.x, m.y, m.width, m.height, screen.width, screen.height);
   // _NET_WORKAREA gives one box per desktop for the whole screen: what panels leave. Monitors
   // the screen has lost in a resize, or a work area the window manager has not yet renewed,
   // are cut to the screen as it is.

@@ -1,6 +1,5 @@
 #include "PlaceBeside.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -158,7 +157,6 @@ void BesideOwner::Place(const QMargins& frame, std::optional<QPoint> within) {
   const QPoint position = scene.native ? ToQtPosition(client, window_) : client.topLeft();
   // The client area's place rather than the frame's: the window manager then puts the client
   // where asked, whatever frame it gives it (Qt asks with static gravity).
-  qDebug() << "PLACE owner" << scene.owner << "areas" << scene.areas << "frame" << frame << "at" << at << "client" << client << "qt" << position << scene.native;
   window_.setGeometry(QRect(position, window_.size()));
 }
 
@@ -202,7 +200,6 @@ void BesideOwner::Check() {
   const bool inside = areas.empty() || std::any_of(areas.begin(), areas.end(), [&](const ScreenRect& area) {
                         return ToQRect(area).contains(frame);
                       });
-  qDebug() << "CHECK" << frame << (owner ? ToQRect(owner->frame) : QRect()) << covers << inside << sinceShown_.elapsed();
   if (!covers && inside) return;
   // Once more, on the monitor the window manager chose: one that puts a window elsewhere than
   // asked may keep windows off a monitor (xfwm4 off one that RandR gives no output), and would
