@@ -126,7 +126,8 @@ class Desktop {
            Eventually([&] { return !Loupe(); });
   }
 
-  // The loupe beside the main window, clear of it, and inside one of areas; the places seen.
+  // The loupe beside the main window, clear of it, and inside one of areas; the places seen. A
+  // main window wholly off the areas has nothing on them to be beside.
   void ExpectLoupeBeside(const std::vector<Rect>& areas, const char* when) {
     const std::optional<Rect> main = Settled([&] { return Main(); });
     const std::optional<Rect> loupe = Settled([&] { return Loupe(); });
@@ -135,7 +136,9 @@ class Desktop {
     EXPECT_FALSE(loupe->Intersects(*main)) << "the loupe covers the main window";
     EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const Rect& area) { return area.Contains(*loupe); }))
         << "the loupe is not on a monitor";
-    EXPECT_TRUE(Beside(*main, *loupe)) << "the loupe is not beside the main window";
+    if (std::any_of(areas.begin(), areas.end(), [&](const Rect& area) { return area.Intersects(*main); })) {
+      EXPECT_TRUE(Beside(*main, *loupe)) << "the loupe is not beside the main window";
+    }
   }
 
   ProgramProcess& Program() { return *program_; }
@@ -231,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Openings, XfwmTwoMonitorsTest,
                          [](const testing::TestParamInfo<SeamCase>& info) { return std::string(info.param.name); });
 
 // The screen shrinks under the program (Xvfb's framebuffer cut with xrandr --fb, which leaves
-// RandR no monitor at all); the window manager moves the main window, or leaves it hanging off
-// the new edge. The loupe opened again goes on the screen as it is now, beside the main window
+// RandR no monitor at all); the window manager moves the main window onto it (IceWM), leaves it
+// hanging off the new edge (openbox) or wholly off it (fluxbox). The loupe opened again goes on the screen as it is now, beside the main window
 // where it is now. First, opened on the large screen, it shows as a tool window of the main
 // window's: transient for it, and kept out of the taskbar (IceWM's lists transient windows).
 struct WindowManager {
@@ -277,7 +280,7 @@ TEST_P(ShrunkScreenTest, TheLoupeOpenedAgainIsOnTheScreenBesideTheMainWindow) {
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ShrunkScreenTest,
                          testing::Values(WindowManager{"/usr/bin/openbox", {"--sm-disable"}},
-                                         WindowManager{"/usr/bin/icewm", {}}),
+                                         WindowManager{"/usr/bin/icewm", {}}, WindowManager{"/usr/bin/fluxbox", {}}),
                          [](const testing::TestParamInfo<WindowManager>& info) {
                            return std::string(info.param.program).substr(std::string("/usr/bin/").size());
                          });
