@@ -285,5 +285,27 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, ShrunkScreenTest,
                            return std::string(info.param.program).substr(std::string("/usr/bin/").size());
                          });
 
+// IceWM's taskbar lists transient windows too, unless they ask to be left out: opening the loupe
+// adds no button to it. Seen in its pixels, the task buttons' stretch of the bar (between the
+// workspace buttons and the clock and meters) as it was before.
+TEST(IceWmTaskbarTest, TheLoupeAddsNoButton) {
+  XvfbServer server(1024, 768, 24);
+  Desktop desktop(server);
+  const ProgramProcess icewm("/usr/bin/icewm", "/dev/null");
+  desktop.Start();  // the only window on the bar
+  ASSERT_TRUE(Eventually([&] { return desktop.Main() && desktop.Framed(desktop.Main()->id); }, 10s))
+      << "IceWM did not frame the window (is it installed?)";
+  ASSERT_TRUE(Xdotool({"windowactivate", "--sync", std::to_string(desktop.Main()->id)}));
+  const auto tasks = [&] { return desktop.Observer().Pixels(256, 768 - 30, 600, 30); };
+  std::vector<Rgb> before;
+  ASSERT_TRUE(Eventually([&] { before = tasks(); return Holds([&] { return tasks() == before; }, 500ms); }, 10s));
+
+  ASSERT_TRUE(desktop.OpenLoupe()) << "no loupe from the menu";
+  ASSERT_TRUE(desktop.Settled([&] { return desktop.Loupe(); }));
+  // The main window active again, as it was: its button shows that too.
+  ASSERT_TRUE(Xdotool({"windowactivate", "--sync", std::to_string(desktop.Main()->id)}));
+  EXPECT_TRUE(Holds([&] { return tasks() == before; }, 500ms)) << "the taskbar changed as the loupe opened";
+}
+
 }  // namespace
 }  // namespace tintscope::test
