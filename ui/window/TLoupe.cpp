@@ -21,7 +21,7 @@ namespace {
 // Room left between the loupe and the window it opens beside.
 constexpr int Gap = 8;
 
-// Where the window's pixel at (cell edge) offset falls among the device's pixels.
+// The device pixel on which an edge offset pixels of the window's from its corner falls.
 int DeviceEdge(int offset, qreal ratio) { return qRound(offset * ratio); }
 
 // A light and a mid grey in quarters of the cell: no pixel colour is read into it, and it does
