@@ -29,6 +29,9 @@ TEST_F(LoupeTest, TheSquareIsReadOncePerTickOnlyWhileTheLoupeIsOpen) {
   form_->OpenLoupe();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Loupe()));
   EXPECT_FALSE(form_->Loupe()->isActiveWindow()) << "the loupe took the focus from the readout";
+  // Its native window made without making its siblings native: the main window's controls
+  // stay painted into the main window's own.
+  EXPECT_EQ(form_->Button1->internalWinId(), 0u) << "opening the loupe made the main window's controls native windows";
   const int ticksBefore = source_.Reads, squaresBefore = source_.SquareReads;
   QTest::qWait(100);
   const int ticks = source_.Reads - ticksBefore, squares = source_.SquareReads - squaresBefore;
