@@ -6,6 +6,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
+
+#include "OutputTemplate.h"
 
 namespace tintscope {
 
@@ -22,6 +25,12 @@ struct CommandLine {
   bool Json = false;             // lines as JSON objects
   bool Loupe = false;            // the window opens with its loupe
   std::int32_t Interval = 10;    // ms between reads for Watch
+  // Print and Watch: each line the template filled in, rather than R G B X Y TEXT.
+  std::optional<OutputTemplate> Format;
+  // Print and Watch: the colour of the SampleSize x SampleSize square around the pointer, its
+  // channels' means (or medians) rather than the pixel's; 0 for the pixel alone.
+  std::int32_t SampleSize = 0;
+  bool Median = false;
   QString Text;
 };
 
