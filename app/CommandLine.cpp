@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <variant>
@@ -65,13 +66,13 @@ QString TokenHelp() {
   return help;
 }
 
-// N of --sample: plain decimal digits, an odd number SampleSquare takes; 0 for anything else.
+// N of --sample: decimal digits only, an odd number SampleSquare takes; 0 for anything else.
 std::int32_t SampleSizeOf(const QString& text) {
-  if (text.isEmpty() || text.size() > 2) return 0;
+  if (text.isEmpty()) return 0;
   std::int32_t n = 0;
   for (const QChar c : text) {
     if (c < u'0' || c > u'9') return 0;
-    n = n * 10 + (c.unicode() - u'0');
+    n = std::min(n * 10 + (c.unicode() - u'0'), MaxSampleSize + 1);  // held above the largest, not overflowing
   }
   return IsSampleSize(n) ? n : 0;
 }
