@@ -84,7 +84,8 @@ std::optional<QString> ReadLineOptions(const QCommandLineParser& parser, const L
   if (parser.isSet(options.Format)) {
     if (!lines) return QStringLiteral("--format needs --print or --watch");
     if (result.Json) return QStringLiteral("--format and --json exclude each other");
-    const std::string text = parser.value(options.Format).toStdString();
+    // In the bytes it was given in, which its literal text is written back in.
+    const std::string text = parser.value(options.Format).toLocal8Bit().toStdString();
     // A line break would make one reading two lines, which a reader counting lines would miss.
     // (Columns in bytes, as the template's own errors count them.)
     if (const std::size_t at = text.find_first_of("\r\n"); at != std::string::npos)
