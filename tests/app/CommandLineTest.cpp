@@ -13,7 +13,7 @@ namespace tintscope {
 
 namespace {
 
-CommandLine Parse(std::vector<QString> arguments) {
+CommandLine Parse(const std::vector<QString>& arguments) {
   QStringList list{QStringLiteral("tintscope")};
   for (const QString& argument : arguments) list << argument;
   return ParseCommandLine(list);
