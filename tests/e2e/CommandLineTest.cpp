@@ -58,6 +58,14 @@ std::optional<int> ExitCode(const std::optional<int>& status) {
   return WEXITSTATUS(*status);
 }
 
+// A JSON colour's forms, each by its token, as the readout writes them for color.
+void ExpectEveryForm(const QJsonObject& forms, TColor color) {
+  for (const ColorFormInfo& form : ColorForms())
+    EXPECT_EQ(forms.value(QString::fromUtf8(form.Token.data(), static_cast<qsizetype>(form.Token.size()))).toString().toStdString(),
+              ColorFormText(form.Form, color))
+        << form.Token;
+}
+
 }  // namespace
 
 class CommandLineTest : public ScreenSuite {
@@ -165,10 +173,7 @@ TEST_F(CommandLineTest, JsonLinesReadBackAsTheSameValues) {
     EXPECT_EQ(pixel.value("g").toInteger(-1), 102);
     EXPECT_EQ(pixel.value("b").toInteger(-1), 153);
     EXPECT_EQ(pixel.value("text").toString().toStdString(), "$00996633");
-    for (const ColorFormInfo& form : ColorForms())
-      EXPECT_EQ(pixel.value(QString::fromUtf8(form.Token.data(), static_cast<qsizetype>(form.Token.size()))).toString().toStdString(),
-                ColorFormText(form.Form, 0x00996633))
-          << form.Token;
+    ExpectEveryForm(pixel, 0x00996633);
     if (arguments.back() == "--watch") kill(program_->Pid(), SIGTERM);
     EXPECT_EQ(ExitCode(program_->WaitForExit(Patience)), std::optional<int>(0));
   }
@@ -291,10 +296,7 @@ TEST_F(SampledPatternTest, JsonCarriesTheSampleBesideThePixel) {
   EXPECT_EQ(sample.value("r").toInteger(-1), 102);
   EXPECT_EQ(sample.value("g").toInteger(-1), 30);
   EXPECT_EQ(sample.value("b").toInteger(-1), 40);
-  for (const ColorFormInfo& form : ColorForms())
-    EXPECT_EQ(sample.value(QString::fromUtf8(form.Token.data(), static_cast<qsizetype>(form.Token.size()))).toString().toStdString(),
-              ColorFormText(form.Form, 0x00281E66))
-        << form.Token;
+  ExpectEveryForm(sample, 0x00281E66);
   EXPECT_EQ(sample.size(), 3 + 4 + static_cast<qsizetype>(ColorForms().size())) << line;
 }
 
