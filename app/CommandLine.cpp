@@ -73,6 +73,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --print or --watch: each line a JSON object."));
   const QCommandLineOption loupe(QStringLiteral("loupe"), QStringLiteral("Opens the loupe beside the window at start."));
   parser.addOptions({help, version, print, watch, interval, json, loupe});
+  const QCommandLineOption inspector(QStringLiteral("inspector"),
+                                     QStringLiteral("Opens the inspector beside the window at start."));
+  parser.addOption(inspector);
   for (const QtOption& qt : QtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.Name));
     if (qt.TakesValue) option.setValueName(QStringLiteral("value"));
@@ -107,6 +110,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   result.Loupe = parser.isSet(loupe);
   if (result.Loupe && result.Do != CommandLine::Action::Window)
     return Failed(QStringLiteral("--loupe is for the window, not --print or --watch"));
+  result.Inspector = parser.isSet(inspector);
+  if (result.Inspector && result.Do != CommandLine::Action::Window)
+    return Failed(QStringLiteral("--inspector is for the window, not --print or --watch"));
   if (parser.isSet(interval)) {
     if (result.Do != CommandLine::Action::Watch) return Failed(QStringLiteral("--interval needs --watch"));
     const QString text = parser.value(interval);
