@@ -214,10 +214,10 @@ void TInspector::Build() {
   left->addLayout(reading);
   left->addStretch(1);
 
-  // Room for a strip of kept colours, to pick a reference from; empty for now.
-  auto* kept = new QWidget(this);
+  // Room for a strip of kept colours, to pick a reference from, between the reading and the
+  // contrast; empty for now.
+  auto* kept = new QHBoxLayout;
   kept->setObjectName("KeptColours");
-  kept->hide();
 
   // Every form of the sampled colour, each with its Copy button.
   auto* formsBox = new QGroupBox(QStringLiteral("Forms of the sample"), this);
@@ -308,7 +308,7 @@ void TInspector::Build() {
   auto* whole = new QVBoxLayout(this);
   whole->setContentsMargins(6, 6, 6, 6);
   whole->addLayout(top);
-  whole->addWidget(kept);
+  whole->addLayout(kept);
   whole->addWidget(contrastBox);
   whole->setSizeConstraint(QLayout::SetFixedSize);
 
