@@ -240,7 +240,7 @@ TEST_F(AccessibilityTest, InspectorNamesEveryControlAndEveryValueIsReadable) {
   }
   const Node* set = Find(nodes, "push button", "Set the typed reference");
   ASSERT_NE(set, nullptr);
-  EXPECT_TRUE(set->keyBindings.starts_with("Press=Alt+T")) << set->keyBindings;
+  EXPECT_TRUE(set->keyBindings.starts_with("Press=Alt+Y")) << set->keyBindings;
   const Node* fromReadout = Find(nodes, "push button", "Reference from the readout");
   ASSERT_NE(fromReadout, nullptr);
   EXPECT_TRUE(fromReadout->keyBindings.starts_with("Press=Alt+R")) << fromReadout->keyBindings;

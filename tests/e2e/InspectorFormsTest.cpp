@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +14,7 @@
 #include "ColorForms.h"
 #include "Eventually.h"
 #include "ProgramProcess.h"
+#include "RunCommand.h"
 #include "ScreenSuite.h"
 #include "Xdotool.h"
 
@@ -27,17 +28,9 @@ const std::string InspectorTitle = "Tintscope inspector";
 constexpr int PatchX = 40, PatchY = 620, PatchSize = 40;
 constexpr Rgb Painted{0x33, 0x66, 0x99};
 
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    pclose(pipe);
-  }
-  return text;
-}
+// The text a paste would give, from the clipboard or the X primary selection.
 std::string Selection(const char* name) {
-  return Output(std::string("timeout 5 xclip -o -selection ") + name + " 2>/dev/null");
+  return ShellOutput(std::string("timeout 5 xclip -o -selection ") + name + " 2>/dev/null").value_or("(none)");
 }
 
 class InspectorFormsTest : public ScreenSuite {

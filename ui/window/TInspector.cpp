@@ -255,7 +255,7 @@ void TInspector::Build() {
   referenceField_->setMaxLength(64);
   referenceField_->setFixedWidth(90);
   referenceField_->installEventFilter(this);
-  auto* set = new QPushButton(QStringLiteral("Se&t"), contrastBox);
+  auto* set = new QPushButton(QStringLiteral("Appl&y"), contrastBox);
   set->setObjectName("SetReference");
   set->setAccessibleName(QStringLiteral("Set the typed reference"));
   connect(set, &QPushButton::clicked, this, [this] { SetReferenceText(referenceField_->text()); });
