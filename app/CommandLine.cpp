@@ -145,6 +145,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   parser.addOptions({help, version, print, watch, interval, json, loupe});
   const LineOptions lineOptions;
   parser.addOptions({lineOptions.Format, lineOptions.Sample, lineOptions.Median});
+  const QCommandLineOption inspector(QStringLiteral("inspector"),
+                                     QStringLiteral("Opens the inspector beside the window at start."));
+  parser.addOption(inspector);
   for (const QtOption& qt : QtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.Name));
     if (qt.TakesValue) option.setValueName(QStringLiteral("value"));
@@ -180,6 +183,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   result.Loupe = parser.isSet(loupe);
   if (result.Loupe && result.Do != CommandLine::Action::Window)
     return Failed(QStringLiteral("--loupe is for the window, not --print or --watch"));
+  result.Inspector = parser.isSet(inspector);
+  if (result.Inspector && result.Do != CommandLine::Action::Window)
+    return Failed(QStringLiteral("--inspector is for the window, not --print or --watch"));
   if (parser.isSet(interval)) {
     if (result.Do != CommandLine::Action::Watch) return Failed(QStringLiteral("--interval needs --watch"));
     const QString text = parser.value(interval);

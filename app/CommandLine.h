@@ -25,6 +25,7 @@ struct CommandLine {
   Action Do = Action::Window;
   bool Json = false;             // lines as JSON objects
   bool Loupe = false;            // the window opens with its loupe
+  bool Inspector = false;        // the window opens with its inspector
   std::int32_t Interval = 10;    // ms between reads for Watch
   std::string Display;           // Qt's -display: the X display to read (and show the window on); empty: DISPLAY
   // Print and Watch: each line the template filled in, rather than R G B X Y TEXT.

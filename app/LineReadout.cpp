@@ -45,7 +45,8 @@ int RunLineReadout(const CommandLine& commandLine, ScreenSource& screen) {
   KeepRunningOnBrokenPipe();
   LineDisplay display(commandLine);
   ScreenRegion square;
-  ScreenRegion* const around = display.Samples() ? &square : nullptr;  // read with the pixel only when sampled
+  // Read with the pixel only when sampled, and only as large as the sample.
+  ScreenRegion* const around = display.Samples() ? &square : nullptr;
   bool first = true;  // no line written yet
   Outcome outcome = Outcome::Running;
   QTimer timer;
@@ -70,7 +71,7 @@ int RunLineReadout(const CommandLine& commandLine, ScreenSource& screen) {
     }
     std::optional<ScreenSample> sample;
     try {
-      sample = TryReadScreenPixel(screen, around);
+      sample = TryReadScreenPixel(screen, around, around ? commandLine.SampleSize : ScreenRegion::Side);
       if (!sample) return Outcome::Running;
     } catch (const ScreenReadError& error) {
       if (first) return Fail((std::string("cannot read the screen: ") + error.what()).c_str());
