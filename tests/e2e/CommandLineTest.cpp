@@ -243,7 +243,8 @@ TEST_F(CommandLineTest, WatchWithFormatWritesWhenTheFilledInTemplateChanges) {
 // A pattern whose 5 x 5 square around the pointer at (500, 400) is two rows of (255, 0, 100)
 // over three of (0, 50, 0), in a 15 x 15 one of (200, 200, 200). The means, per channel and
 // rounded half up: 3 x 3 (3 of the first, 6 of the second) 85 33.3 33.3; 5 x 5 (10 and 15)
-// 102 30 40; 15 x 15 (and 200 of the grey) 189.1 181.1 182.2. The 5 x 5's medians: 0 50 0.
+// 102 30 40; 15 x 15 (and 200 of the grey) 189.1 181.1 182.2; 31 x 31, the largest (and 736 of the
+// background's 96) 117.8 115.9 116.2. The 5 x 5's medians: 0 50 0.
 class SampledPatternTest : public CommandLineTest {
  protected:
   void SetUp() override {
@@ -265,6 +266,7 @@ TEST_F(SampledPatternTest, SampleGivesTheSquaresColourAtThePointersPlace) {
       {{"--print", "--sample", "5", "--median"}, "0 50 0 500 400 $00003200\n"},
       {{"--print", "--sample", "3"}, "85 33 33 500 400 $00212155\n"},
       {{"--print", "--sample", "15"}, "189 181 182 500 400 $00B6B5BD\n"},
+      {{"--print", "--sample", "31"}, "118 116 116 500 400 $00747476\n"},  // wider than the loupe's square
       {{"--print", "--sample", "1"}, "0 50 0 500 400 $00003200\n"},
       {{"--print", "--sample", "5", "--format", "{hex} {x},{y} {text}"}, "#661E28 500,400 $00281E66\n"},
       {{"--print"}, "0 50 0 500 400 $00003200\n"},
