@@ -1,0 +1,24 @@
+// The colours as custom properties on :root, for a style sheet to take with var().
+
+#include <string>
+
+#include "PaletteFiles.h"
+
+namespace tintscope {
+
+std::string CssPalette(std::string_view name, std::span<const KeptColor> colors) {
+  // The name goes into a comment, which its first "*/" would end.
+  std::string title = PaletteName(name);
+  for (std::size_t at = title.find("*/"); at != std::string::npos; at = title.find("*/", at + 2)) title.insert(at + 1, " ");
+  std::string text = "/* " + title + " */\n:root {\n";
+  const std::string prefix = "  --" + CssPrefix(name) + "-";
+  int number = 0;
+  for (const KeptColor& color : colors) {
+    std::string hash = KeptColorName(color);
+    for (char& c : hash) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+    text += prefix + std::to_string(++number) + ": " + hash + ";\n";
+  }
+  return text + "}\n";
+}
+
+}  // namespace tintscope
