@@ -105,7 +105,10 @@ std::string KeyCombination::Text() const {
 }
 
 std::variant<KeyCombination, std::string> ParseKeyCombination(std::string_view text) {
-  const std::string quoted = "'" + std::string(text) + "'";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "'" + std::string.
+  std::string quoted(1, '\'');
+  quoted.append(text);
+  quoted += '\'';
   KeyCombination combination;
   std::size_t start = 0;
   while (true) {

@@ -8,8 +8,11 @@ namespace tintscope {
 
 std::string CssPalette(std::string_view name, std::span<const KeptColor> colors) {
   // The name goes into a comment, which its first "*/" would end.
-  std::string title = PaletteName(name);
-  for (std::size_t at = title.find("*/"); at != std::string::npos; at = title.find("*/", at + 2)) title.insert(at + 1, " ");
+  std::string title;
+  for (const char c : PaletteName(name)) {
+    if (c == '/' && !title.empty() && title.back() == '*') title += ' ';
+    title += c;
+  }
   std::string text = "/* " + title + " */\n:root {\n";
   const std::string prefix = "  --" + CssPrefix(name) + "-";
   int number = 0;
