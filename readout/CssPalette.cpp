@@ -19,7 +19,7 @@ std::string CssPalette(std::string_view name, std::span<const KeptColor> colors)
   for (const KeptColor& color : colors) {
     std::string hash = KeptColorName(color);
     for (char& c : hash) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
-    text += prefix + std::to_string(++number) + ": " + hash + ";\n";
+    text.append(prefix).append(std::to_string(++number)).append(": ").append(hash).append(";\n");
   }
   return text + "}\n";
 }

@@ -142,7 +142,9 @@ class X11InputTest : public testing::Test {
 
   // The window a user would be typing into: active for the window manager, and focused.
   static void Activate(std::uint32_t window) {
-    ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", std::to_string(window)}));
+    // Until openbox manages the window, it refuses to activate it.
+    ASSERT_TRUE(Eventually([window] { return RunCommand({"xdotool", "windowactivate", "--sync", std::to_string(window)}); },
+                           10s, 50ms));
     ASSERT_TRUE(RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(window)}));
   }
   static void ExpectFocusOn(std::uint32_t window) {
