@@ -74,7 +74,7 @@ class OtherClient {
         nullptr);
     const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply);
     xcb_keycode_t found = 0;
-    for (int k = 0; k <= setup->max_keycode - setup->min_keycode && !found; ++k)
+    for (std::size_t k = 0; k <= std::size_t{setup->max_keycode} - setup->min_keycode && !found; ++k)
       if (keysyms[k * reply->keysyms_per_keycode] == keysym) found = static_cast<xcb_keycode_t>(setup->min_keycode + k);
     std::free(reply);
     return found;
@@ -86,6 +86,7 @@ class OtherClient {
 
 pid_t Spawn(std::vector<std::string> command) {
   std::vector<char*> args;
+  args.reserve(command.size() + 1);
   for (std::string& a : command) args.push_back(a.data());
   args.push_back(nullptr);
   pid_t pid = -1;

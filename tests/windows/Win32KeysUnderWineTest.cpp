@@ -51,7 +51,7 @@ class Win32KeysUnderWineTest : public testing::Test {
   void SetUp() override { ASSERT_NE(probe_, nullptr) << "the suite did not set up"; }
 
   static std::string Ask(WineProgram& program, const std::string& command) {
-    const std::string answer = program.Ask(command);
+    std::string answer = program.Ask(command);
     std::cout << "  " << command << " -> " << answer << "\n";
     return answer;
   }
