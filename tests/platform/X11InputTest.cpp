@@ -146,7 +146,9 @@ class X11InputTest : public testing::Test {
     // Until openbox manages the window, it refuses to activate it.
     ASSERT_TRUE(Eventually([window] { return RunCommand({"xdotool", "windowactivate", "--sync", std::to_string(window)}); },
                            10s, 50ms));
-    ASSERT_TRUE(RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(window)}));
+    // openbox gives the focus with the activation, as a click would.
+    ASSERT_TRUE(Eventually([window] { return Xdotool("getwindowfocus") == std::to_string(window) + "\n"; }, 5s, 20ms))
+        << Xdotool("getwindowfocus");
   }
   static void ExpectFocusOn(std::uint32_t window) {
     EXPECT_EQ(Xdotool("getactivewindow"), std::to_string(window) + "\n");
