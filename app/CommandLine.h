@@ -21,6 +21,7 @@ struct CommandLine {
   };
   Action Do = Action::Window;
   bool Json = false;             // lines as JSON objects
+  bool Srgb = false;             // the colours written as sRGB, through the monitor's profile
   bool Loupe = false;            // the window opens with its loupe
   std::int32_t Interval = 10;    // ms between reads for Watch
   std::string Display;           // Qt's -display: the X display to read (and show the window on); empty: DISPLAY

@@ -1,0 +1,172 @@
+#include "Win32DisplayProfiles.h"
+
+#include <icm.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace tintscope {
+
+namespace {
+
+constexpr wchar_t WindowClass[] = L"TintscopeDisplayProfiles";
+// Profiles are rarely above a megabyte; a larger file is no display's.
+constexpr LONGLONG LargestProfile = 16 * 1024 * 1024;
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), text.data(), size, nullptr, nullptr);
+  return text;
+}
+
+// The file's bytes; why not, as a clause, when it cannot be read.
+std::vector<std::uint8_t> FileBytes(const std::wstring& path, std::string& why) {
+  std::vector<std::uint8_t> bytes;
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    why = "the file cannot be opened (error " + std::to_string(GetLastError()) + ")";
+    return bytes;
+  }
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 || size.QuadPart > LargestProfile) {
+    why = "the file is empty or too large for a profile";
+  } else {
+    bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size()) {
+      why = "the file cannot be read";
+      bytes.clear();
+    }
+  }
+  CloseHandle(file);
+  return bytes;
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+  MONITORINFOEXW info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(monitor, &info)) reinterpret_cast<std::vector<MONITORINFOEXW>*>(list)->push_back(info);
+  return TRUE;
+}
+
+}  // namespace
+
+Win32DisplayProfiles::Win32DisplayProfiles(ProblemCall onProblem) : onProblem_(std::move(onProblem)) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = WindowProcedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = WindowClass;
+  RegisterClassW(&windowClass);  // fails harmlessly when another object registered it already
+  // A top-level window (never shown): a message-only one would not hear the broadcasts.
+  window_ = CreateWindowExW(0, WindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, windowClass.hInstance, nullptr);
+  if (window_ != nullptr) SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  Read();
+}
+
+Win32DisplayProfiles::~Win32DisplayProfiles() {
+  if (window_ != nullptr) DestroyWindow(window_);
+}
+
+LRESULT CALLBACK Win32DisplayProfiles::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DISPLAYCHANGE || message == WM_SETTINGCHANGE || message == WM_DEVICECHANGE) {
+    if (auto* self = reinterpret_cast<Win32DisplayProfiles*>(GetWindowLongPtrW(window, GWLP_USERDATA))) self->changed_ = true;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool Win32DisplayProfiles::Changed() {
+  // Without a message loop of the thread's own (a console program), the broadcasts wait here.
+  MSG message;
+  while (window_ != nullptr && PeekMessageW(&message, window_, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  return std::exchange(changed_, false);
+}
+
+std::wstring Win32DisplayProfiles::ProfilePath(const std::wstring& device, std::string& how) {
+  if (const HDC context = CreateDCW(L"DISPLAY", device.c_str(), nullptr, nullptr)) {
+    wchar_t path[MAX_PATH + 1] = {};
+    DWORD size = MAX_PATH;
+    const BOOL found = GetICMProfileW(context, &size, path);
+    DeleteDC(context);
+    if (found && path[0] != L'\0') {
+      how = "GetICMProfileW";
+      return path;
+    }
+  }
+  // The monitor's device (its key in the registry), whose default profile WCS keeps.
+  DISPLAY_DEVICEW monitor{};
+  monitor.cb = sizeof monitor;
+  if (!EnumDisplayDevicesW(device.c_str(), 0, &monitor, EDD_GET_DEVICE_INTERFACE_NAME)) return {};
+  wchar_t name[MAX_PATH + 1] = {};
+  if (!WcsGetDefaultColorProfile(WCS_PROFILE_MANAGEMENT_SCOPE_CURRENT_USER, monitor.DeviceKey, CPT_ICC, CPST_NONE, 0,
+                                 sizeof name - sizeof(wchar_t), name) ||
+      name[0] == L'\0')
+    return {};
+  wchar_t folder[MAX_PATH + 1] = {};
+  DWORD folderSize = sizeof folder - sizeof(wchar_t);
+  if (!GetColorDirectoryW(nullptr, folder, &folderSize)) return {};
+  how = "WcsGetDefaultColorProfile";
+  return std::wstring(folder) + L"\\" + name;
+}
+
+void Win32DisplayProfiles::Read() {
+  ++generation_;
+  std::vector<MONITORINFOEXW> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  // The primary monitor first: it stands for points off every monitor.
+  std::stable_partition(monitors.begin(), monitors.end(),
+                        [](const MONITORINFOEXW& info) { return (info.dwFlags & MONITORINFOF_PRIMARY) != 0; });
+  std::vector<std::shared_ptr<const DisplayProfile>> profiles;
+  std::vector<std::shared_ptr<const DisplayProfile>> said;
+  std::set<std::vector<std::uint8_t>> used;
+  for (const MONITORINFOEXW& info : monitors) {
+    auto profile = std::make_shared<DisplayProfile>();
+    profile->Monitor = Utf8(info.szDevice);
+    profile->Area = {info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right - info.rcMonitor.left,
+                     info.rcMonitor.bottom - info.rcMonitor.top};
+    std::string how;
+    const std::wstring path = ProfilePath(info.szDevice, how);
+    std::string unreadable;
+    if (!path.empty()) {
+      profile->Source = "Windows: " + Utf8(path);
+      profile->Icc = FileBytes(path, unreadable);
+    }
+    auto found = readings_.find(profile->Icc);
+    const bool fresh = found == readings_.end();
+    if (fresh) found = readings_.emplace(profile->Icc, ReadIccProfile(profile->Icc)).first;
+    profile->Conversion = found->second.Conversion;
+    profile->Description = found->second.Description;
+    profile->Problem = unreadable.empty() ? found->second.Problem : unreadable;
+    if ((fresh || !unreadable.empty()) && !profile->Problem.empty()) said.push_back(profile);
+    used.insert(profile->Icc);
+    profiles.push_back(std::move(profile));
+  }
+  if (profiles.empty()) {
+    auto none = std::make_shared<DisplayProfile>();
+    none->Monitor = "the screen";
+    none->Area = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                  GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    none->Conversion = std::shared_ptr<const ProfileConversion>(std::shared_ptr<void>(), &IdentityConversion());
+    profiles.push_back(std::move(none));
+  }
+  for (auto it = readings_.begin(); it != readings_.end();) it = used.count(it->first) != 0 ? std::next(it) : readings_.erase(it);
+  profiles_ = std::move(profiles);
+  if (onProblem_)
+    for (const auto& profile : said) onProblem_(*profile);
+}
+
+std::shared_ptr<const DisplayProfile> Win32DisplayProfiles::ProfileAt(TPoint point) {
+  if (Changed()) Read();
+  for (const auto& profile : profiles_)
+    if (profile->Area.Contains(point)) return profile;
+  return profiles_.front();
+}
+
+std::vector<std::shared_ptr<const DisplayProfile>> Win32DisplayProfiles::Profiles() {
+  if (Changed()) Read();
+  return profiles_;
+}
+
+}  // namespace tintscope

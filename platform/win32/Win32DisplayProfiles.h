@@ -1,0 +1,49 @@
+#pragma once
+// The monitors' profiles on Windows: the profile Windows associates with each monitor, as
+// GetICMProfileW answers on a device context of that monitor (else the WCS default profile of
+// the monitor's device). Read at the start and again when Windows says the displays or the
+// settings changed (WM_DISPLAYCHANGE, WM_SETTINGCHANGE, to a hidden window of its own, which
+// the thread's message loop or the next ProfileAt delivers).
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DisplayProfiles.h"
+#include "IccProfile.h"
+
+namespace tintscope {
+
+class Win32DisplayProfiles final : public DisplayProfiles {
+ public:
+  explicit Win32DisplayProfiles(ProblemCall onProblem = {});
+  ~Win32DisplayProfiles() override;
+  Win32DisplayProfiles(const Win32DisplayProfiles&) = delete;
+  Win32DisplayProfiles& operator=(const Win32DisplayProfiles&) = delete;
+
+  std::shared_ptr<const DisplayProfile> ProfileAt(TPoint point) override;
+  std::vector<std::shared_ptr<const DisplayProfile>> Profiles() override;
+  std::uint64_t Generation() const override { return generation_; }
+
+  // The path of the profile Windows gives for the monitor named device ("\\.\DISPLAY1"), and
+  // how it was asked ("GetICMProfileW", "WcsGetDefaultColorProfile"); empty when none.
+  static std::wstring ProfilePath(const std::wstring& device, std::string& how);
+
+ private:
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  bool Changed();
+  void Read();
+
+  HWND window_ = nullptr;
+  bool changed_ = false;
+  ProblemCall onProblem_;
+  std::vector<std::shared_ptr<const DisplayProfile>> profiles_;  // never empty
+  std::map<std::vector<std::uint8_t>, ProfileReading> readings_;  // made once per profile
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace tintscope
