@@ -227,7 +227,7 @@ ProfileReading ReadIccProfile(std::span<const std::uint8_t> icc) {
   if (lcms->Transform == nullptr)
     return Unusable("a profile from which no conversion to sRGB can be made", *lcms, std::move(description));
   auto conversion = std::make_shared<LcmsConversion>(std::move(lcms));
-  if (conversion->LargestMove(17) <= 0.25) return {identity, std::move(description), {}};
+  if (conversion->LargestMove(17) < 1) return {identity, std::move(description), {}};
   return {std::move(conversion), std::move(description), {}};
 }
 

@@ -23,9 +23,10 @@ struct ProfileReading {
 
 // What the bytes of a profile give. No bytes: no profile, the identity, no problem.
 // A profile counts as sRGB (and gives the identity) when converting with it moves no value of
-// a 17-step grid over the RGB cube by more than a quarter of an 8-bit step: that holds for every
-// published encoding of sRGB (v2 tables, v4 parametric curves, whatever their MD5 or
-// description) and for no profile that makes a visible difference.
+// a 17-step grid over the RGB cube by a whole 8-bit step: that holds for the published
+// encodings of sRGB whatever their MD5 or description (v4 parametric curves, v2 tables; the
+// ICC's sRGB2014, which Windows and Wine give a monitor by default, moves pure green's red by
+// half a step), and for no profile whose difference can be seen.
 ProfileReading ReadIccProfile(std::span<const std::uint8_t> icc);
 
 }  // namespace tintscope

@@ -84,16 +84,13 @@ bool Win32DisplayProfiles::Changed() {
   return std::exchange(changed_, false);
 }
 
-std::wstring Win32DisplayProfiles::ProfilePath(const std::wstring& device, std::string& how) {
+std::wstring Win32DisplayProfiles::ProfilePath(const std::wstring& device) {
   if (const HDC context = CreateDCW(L"DISPLAY", device.c_str(), nullptr, nullptr)) {
     wchar_t path[MAX_PATH + 1] = {};
     DWORD size = MAX_PATH;
     const BOOL found = GetICMProfileW(context, &size, path);
     DeleteDC(context);
-    if (found && path[0] != L'\0') {
-      how = "GetICMProfileW";
-      return path;
-    }
+    if (found && path[0] != L'\0') return path;
   }
   // The monitor's device (its key in the registry), whose default profile WCS keeps.
   DISPLAY_DEVICEW monitor{};
@@ -107,7 +104,6 @@ std::wstring Win32DisplayProfiles::ProfilePath(const std::wstring& device, std::
   wchar_t folder[MAX_PATH + 1] = {};
   DWORD folderSize = sizeof folder - sizeof(wchar_t);
   if (!GetColorDirectoryW(nullptr, folder, &folderSize)) return {};
-  how = "WcsGetDefaultColorProfile";
   return std::wstring(folder) + L"\\" + name;
 }
 
@@ -120,27 +116,27 @@ void Win32DisplayProfiles::Read() {
                         [](const MONITORINFOEXW& info) { return (info.dwFlags & MONITORINFOF_PRIMARY) != 0; });
   std::vector<std::shared_ptr<const DisplayProfile>> profiles;
   std::vector<std::shared_ptr<const DisplayProfile>> said;
-  std::set<std::vector<std::uint8_t>> used;
+  std::set<const ProfileReading*> used;
   for (const MONITORINFOEXW& info : monitors) {
     auto profile = std::make_shared<DisplayProfile>();
     profile->Monitor = Utf8(info.szDevice);
     profile->Area = {info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right - info.rcMonitor.left,
                      info.rcMonitor.bottom - info.rcMonitor.top};
-    std::string how;
-    const std::wstring path = ProfilePath(info.szDevice, how);
+    const std::wstring path = ProfilePath(info.szDevice);
     std::string unreadable;
     if (!path.empty()) {
       profile->Source = "Windows: " + Utf8(path);
       profile->Icc = FileBytes(path, unreadable);
     }
-    auto found = readings_.find(profile->Icc);
+    std::string key(profile->Icc.begin(), profile->Icc.end());
+    auto found = readings_.find(key);
     const bool fresh = found == readings_.end();
-    if (fresh) found = readings_.emplace(profile->Icc, ReadIccProfile(profile->Icc)).first;
+    if (fresh) found = readings_.emplace(std::move(key), ReadIccProfile(profile->Icc)).first;
     profile->Conversion = found->second.Conversion;
     profile->Description = found->second.Description;
     profile->Problem = unreadable.empty() ? found->second.Problem : unreadable;
     if ((fresh || !unreadable.empty()) && !profile->Problem.empty()) said.push_back(profile);
-    used.insert(profile->Icc);
+    used.insert(&found->second);
     profiles.push_back(std::move(profile));
   }
   if (profiles.empty()) {
@@ -151,7 +147,7 @@ void Win32DisplayProfiles::Read() {
     none->Conversion = std::shared_ptr<const ProfileConversion>(std::shared_ptr<void>(), &IdentityConversion());
     profiles.push_back(std::move(none));
   }
-  for (auto it = readings_.begin(); it != readings_.end();) it = used.count(it->first) != 0 ? std::next(it) : readings_.erase(it);
+  for (auto it = readings_.begin(); it != readings_.end();) it = used.count(&it->second) != 0 ? std::next(it) : readings_.erase(it);
   profiles_ = std::move(profiles);
   if (onProblem_)
     for (const auto& profile : said) onProblem_(*profile);

@@ -29,9 +29,9 @@ class Win32DisplayProfiles final : public DisplayProfiles {
   std::vector<std::shared_ptr<const DisplayProfile>> Profiles() override;
   std::uint64_t Generation() const override { return generation_; }
 
-  // The path of the profile Windows gives for the monitor named device ("\\.\DISPLAY1"), and
-  // how it was asked ("GetICMProfileW", "WcsGetDefaultColorProfile"); empty when none.
-  static std::wstring ProfilePath(const std::wstring& device, std::string& how);
+  // The path of the profile Windows gives for the monitor named device ("\\.\DISPLAY1"); empty
+  // when none.
+  static std::wstring ProfilePath(const std::wstring& device);
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -42,7 +42,7 @@ class Win32DisplayProfiles final : public DisplayProfiles {
   bool changed_ = false;
   ProblemCall onProblem_;
   std::vector<std::shared_ptr<const DisplayProfile>> profiles_;  // never empty
-  std::map<std::vector<std::uint8_t>, ProfileReading> readings_;  // made once per profile
+  std::map<std::string, ProfileReading> readings_;  // made once per profile, keyed by its bytes
   std::uint64_t generation_ = 0;
 };
 

@@ -91,8 +91,8 @@ std::shared_ptr<const DisplayProfile> X11DisplayProfiles::Profile(std::string mo
   profile->Area = area;
   if (!icc.empty()) profile->Source = std::move(source);
   // Keyed by the bytes and the format they came in.
-  std::vector<std::uint8_t> key = icc;
-  key.push_back(format);
+  std::string key(icc.begin(), icc.end());
+  key += static_cast<char>(format);
   auto found = readings_.find(key);
   fresh = found == readings_.end();
   if (fresh) {
@@ -100,6 +100,7 @@ std::shared_ptr<const DisplayProfile> X11DisplayProfiles::Profile(std::string mo
     if (format != 8) reading.Problem = "a property of " + std::to_string(format) + "-bit items, not the 8 of a profile";
     found = readings_.emplace(std::move(key), std::move(reading)).first;
   }
+  used_.insert(&found->second);
   profile->Conversion = found->second.Conversion;
   profile->Description = found->second.Description;
   profile->Problem = found->second.Problem;
@@ -111,13 +112,10 @@ void X11DisplayProfiles::Read() {
   ++generation_;
   std::vector<std::shared_ptr<const DisplayProfile>> profiles;
   std::vector<std::shared_ptr<const DisplayProfile>> said;
-  std::set<std::vector<std::uint8_t>> used;
+  used_.clear();
   // A profile that cannot be used is said when it is first read, not at every reading.
-  const auto keep = [&](std::shared_ptr<const DisplayProfile> profile, bool fresh, std::uint8_t format) {
+  const auto keep = [&](std::shared_ptr<const DisplayProfile> profile, bool fresh) {
     if (fresh && !profile->Problem.empty()) said.push_back(profile);
-    std::vector<std::uint8_t> key = profile->Icc;
-    key.push_back(format);
-    used.insert(std::move(key));
     profiles.push_back(std::move(profile));
   };
 
@@ -184,7 +182,7 @@ void X11DisplayProfiles::Read() {
       bool fresh = false;
       auto profile =
           Profile(output.Name, output.Area, "RandR output " + output.Name, std::move(output.Icc), output.Format, fresh);
-      keep(std::move(profile), fresh, output.Format);
+      keep(std::move(profile), fresh);
     }
 
     // The Xinerama screens (the whole root when there is no Xinerama), with the root's properties.
@@ -223,7 +221,7 @@ void X11DisplayProfiles::Read() {
       if (n == 0) firstHead_ = profiles.size();
       bool fresh = false;
       auto profile = Profile(monitor, heads[n], "root window " + name, std::move(icc), format, fresh);
-      keep(std::move(profile), fresh, format);
+      keep(std::move(profile), fresh);
     }
   }
   if (profiles.empty()) {
@@ -235,7 +233,7 @@ void X11DisplayProfiles::Read() {
   }
 
   // Only the profiles in use stay made.
-  for (auto it = readings_.begin(); it != readings_.end();) it = used.count(it->first) != 0 ? std::next(it) : readings_.erase(it);
+  for (auto it = readings_.begin(); it != readings_.end();) it = used_.count(&it->second) != 0 ? std::next(it) : readings_.erase(it);
   profiles_ = std::move(profiles);
   if (onProblem_)
     for (const auto& profile : said) onProblem_(*profile);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,7 +54,8 @@ class X11DisplayProfiles final : public DisplayProfiles {
   std::vector<std::shared_ptr<const DisplayProfile>> profiles_;  // never empty
   std::size_t firstHead_ = 0;  // in profiles_: the first Xinerama screen's, for a point off every monitor
   // Made once per profile: keyed by its bytes and the property's format after them.
-  std::map<std::vector<std::uint8_t>, ProfileReading> readings_;
+  std::map<std::string, ProfileReading> readings_;
+  std::set<const ProfileReading*> used_;  // by the profiles of the reading under way
   std::uint64_t generation_ = 0;
 };
 
