@@ -51,9 +51,10 @@ Bytes DisplayP3Profile() {
 }
 
 Bytes ProPhotoProfile() {
+  // Little CMS's type 4 is the ICC's five-parameter curve: Y = (aX + b)^g from d up, cX below.
   const cmsFloat64Number parameters[] = {1.8, 1, 0, 1.0 / 16, 1.0 / 32};
   return RgbProfile(D50, {{0.734699, 0.265301, 1}, {0.159597, 0.840403, 1}, {0.036598, 0.000105, 1}},
-                    cmsBuildParametricToneCurve(nullptr, 3, parameters), "ProPhoto gamma 1.8 (test)");
+                    cmsBuildParametricToneCurve(nullptr, 4, parameters), "ProPhoto gamma 1.8 (test)");
 }
 
 Bytes TabulatedProfile() {
