@@ -184,10 +184,10 @@ std::string Description(cmsHPROFILE profile) {
   return text;
 }
 
-std::string SpaceName(cmsColorSpaceSignature space) {
+std::string SpaceName(std::uint32_t space) {
   std::string name(4, ' ');
   for (int i = 0; i < 4; ++i) {
-    const char c = static_cast<char>((static_cast<std::uint32_t>(space) >> (24 - 8 * i)) & 0xFF);
+    const char c = static_cast<char>((space >> (24 - 8 * i)) & 0xFF);
     name[static_cast<std::size_t>(i)] = c >= 0x20 && c < 0x7F ? c : '?';
   }
   while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -196,6 +196,8 @@ std::string SpaceName(cmsColorSpaceSignature space) {
 
 ProfileReading Unusable(std::string why, const LcmsTransform& lcms, std::string description = {}) {
   if (!lcms.Said->First.empty()) why += " (" + lcms.Said->First + ")";
+  // Said in one line, whatever Little CMS quoted from the bytes.
+  std::replace_if(why.begin(), why.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
   return {std::shared_ptr<const ProfileConversion>(std::shared_ptr<void>(), &IdentityConversion()), std::move(description),
           std::move(why)};
 }
@@ -211,8 +213,10 @@ ProfileReading ReadIccProfile(std::span<const std::uint8_t> icc) {
   const ProfileHandle display(cmsOpenProfileFromMemTHR(lcms->Context, icc.data(), static_cast<cmsUInt32Number>(icc.size())));
   if (display.Handle == nullptr) return Unusable("not an ICC profile", *lcms);
   std::string description = Description(display.Handle);
-  const cmsColorSpaceSignature space = cmsGetColorSpace(display.Handle);
-  if (space != cmsSigRgbData)
+  // The header's colour space, read from the bytes (Little CMS opened them, so the header is
+  // there): as Little CMS's enumeration, a value it does not name would be no valid one.
+  const std::uint32_t space = std::uint32_t{icc[16]} << 24 | std::uint32_t{icc[17]} << 16 | std::uint32_t{icc[18]} << 8 | icc[19];
+  if (space != static_cast<std::uint32_t>(cmsSigRgbData))
     return Unusable("a profile of " + SpaceName(space) + " values, not a display's RGB", *lcms, std::move(description));
   // sRGB's primaries and white with a straight curve: the curve is applied after, unbounded.
   constexpr cmsCIExyY white{0.3127, 0.3290, 1.0};
