@@ -5,9 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <memory>
 
 #include "BenchScreen.h"
@@ -23,29 +20,10 @@
 namespace tintscope::bench {
 namespace {
 
-// Sets the profile once, as colord or dispwin would; false when the server cannot be reached.
-bool SetDisplayProfile(const std::string& displayName, const test::Bytes& icc) {
-  xcb_connection_t* connection = xcb_connect(displayName.c_str(), nullptr);
-  bool set = xcb_connection_has_error(connection) == 0;
-  if (set) {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    constexpr char name[] = "_ICC_PROFILE";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr), &std::free);
-    set = atom != nullptr;
-    if (set)
-      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_CARDINAL, 8,
-                          static_cast<std::uint32_t>(icc.size()), icc.data());
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-  }
-  xcb_disconnect(connection);
-  return set;
-}
-
 void BM_SampleTickSrgb(benchmark::State& state) {
   const BenchScreen& screen = SharedBenchScreen();
   const test::Bytes icc = test::DisplayP3Profile();
-  static const bool profileSet = SetDisplayProfile(screen.DisplayName, icc);
+  static const bool profileSet = test::SetRootProfile(screen.DisplayName, "_ICC_PROFILE", icc);
   auto x11 = std::make_unique<X11ScreenSource>(screen.DisplayName.c_str());
   if (!profileSet || !x11->Connected()) {
     state.SkipWithError("cannot connect to the benchmark's X server");

@@ -6,7 +6,7 @@ namespace tintscope {
 Q_LOGGING_CATEGORY(ProfileLog, "tintscope.profile", QtInfoMsg)
 
 std::string ProfileProblemLine(const DisplayProfile& profile) {
-  return "the colour profile of " + profile.Monitor + " (" + profile.Source + ") cannot be used: " + profile.Problem +
+  return "the colour profile for " + profile.Monitor + " (from " + profile.Source + ") cannot be used: " + profile.Problem +
          "; its values are taken as sRGB.";
 }
 

@@ -32,7 +32,7 @@ using test::Bytes;
 // The test's connection, which also sets the profiles.
 class ProfileScreen : public test::XScreen {
  public:
-  using XScreen::XScreen;
+  explicit ProfileScreen(const std::string& displayName) : XScreen(displayName), displayName_(displayName) {}
 
   std::uint32_t Atom(const std::string& name) {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
@@ -41,16 +41,10 @@ class ProfileScreen : public test::XScreen {
         &std::free);
     return reply ? reply->atom : 0;
   }
-  // As `xprop -root -format _ICC_PROFILE 8c -set` would; format 32 for a property of the wrong kind.
   void SetRootProfile(const std::string& property, const Bytes& icc, std::uint8_t format = 8) {
-    xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, Root(), Atom(property), XCB_ATOM_CARDINAL, format,
-                        static_cast<std::uint32_t>(icc.size() / (format / 8)), icc.data());
-    Sync();
+    ASSERT_TRUE(test::SetRootProfile(displayName_, property, icc, format));
   }
-  void DeleteRootProfile(const std::string& property) {
-    xcb_delete_property(Connection(), Root(), Atom(property));
-    Sync();
-  }
+  void DeleteRootProfile(const std::string& property) { SetRootProfile(property, {}); }
   // As colord sets it on the output it manages.
   void SetOutputProfile(const Bytes& icc) {
     std::unique_ptr<xcb_randr_get_screen_resources_current_reply_t, decltype(&std::free)> resources(
@@ -64,6 +58,9 @@ class ProfileScreen : public test::XScreen {
                                      static_cast<std::uint32_t>(icc.size()), icc.data());
     Sync();
   }
+
+ private:
+  std::string displayName_;
 };
 
 struct Painted {
