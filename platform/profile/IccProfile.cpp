@@ -160,6 +160,12 @@ void AppendUtf8(std::string& text, std::uint32_t code) {
   }
 }
 
+// A wide character's code unit: 16 bits on Windows, 32 elsewhere.
+std::uint32_t Unit(wchar_t unit) {
+  if constexpr (sizeof(wchar_t) == 2) return static_cast<std::uint16_t>(unit);
+  return static_cast<std::uint32_t>(unit);
+}
+
 // The description in UTF-8 (Little CMS gives it in wide characters: UTF-16 on Windows, UTF-32
 // elsewhere). Characters that name none (lone surrogates, beyond Unicode) become U+FFFD.
 std::string Description(cmsHPROFILE profile) {
@@ -169,10 +175,9 @@ std::string Description(cmsHPROFILE profile) {
   cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", wide.data(), bytes);
   std::string text;
   for (std::size_t i = 0; i < wide.size() && wide[i] != L'\0'; ++i) {
-    auto code = static_cast<std::uint32_t>(wide[i]);
-    if (sizeof(wchar_t) == 2) code &= 0xFFFF;
+    std::uint32_t code = Unit(wide[i]);
     if (code >= 0xD800 && code < 0xDC00 && i + 1 < wide.size()) {
-      const auto low = static_cast<std::uint32_t>(wide[i + 1]) & 0xFFFF;
+      const std::uint32_t low = Unit(wide[i + 1]);
       if (low >= 0xDC00 && low < 0xE000) {
         code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
         ++i;

@@ -71,9 +71,7 @@ bool X11DisplayProfiles::Changed() {
     if (type == XCB_PROPERTY_NOTIFY) {
       const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
       for (const std::uint32_t atom : rootAtoms_) changed = changed || property->atom == atom;
-    } else if (type == XCB_CONFIGURE_NOTIFY) {
-      changed = true;
-    } else if (randrEvents_ != 0 && type == randrEvents_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
+    } else if (type == XCB_CONFIGURE_NOTIFY || (randrEvents_ != 0 && type == randrEvents_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY)) {
       changed = true;
     } else if (randrEvents_ != 0 && type == randrEvents_ + XCB_RANDR_NOTIFY) {
       const auto* notify = reinterpret_cast<const xcb_randr_notify_event_t*>(event.get());

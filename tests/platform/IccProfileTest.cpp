@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, WideGamutTest,
 TEST(IccProfileTest, ManyValuesAtOnceAreEachAsOne) {
   const ProfileReading reading = ReadIccProfile(test::DisplayP3Profile());
   std::vector<Rgb8> display;
+  display.reserve(700);
   for (int i = 0; i < 700; ++i) display.push_back({std::uint8_t(i), std::uint8_t(i * 7), std::uint8_t(255 - i)});
   std::vector<SrgbValue> out(display.size());
   reading.Conversion->ToSrgb(display, out);

@@ -111,6 +111,7 @@ class X11DisplayProfilesTest : public testing::Test {
   // Each read within one step of transicc's sRGB value for the painted one.
   static void ExpectAsTransicc(const Bytes& icc, const std::vector<Rgb8>& read) {
     std::vector<std::vector<int>> display;
+    display.reserve(Spots.size());
     for (const Painted& spot : Spots) display.push_back({spot.R, spot.G, spot.B});
     const auto oracle = test::TransiccToSrgb(test::WriteProfileFile(icc, "display.icc"), display);
     ASSERT_TRUE(oracle) << "transicc failed";
