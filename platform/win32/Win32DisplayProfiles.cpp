@@ -92,18 +92,30 @@ std::wstring Win32DisplayProfiles::ProfilePath(const std::wstring& device) {
     DeleteDC(context);
     if (found && path[0] != L'\0') return path;
   }
-  // The monitor's device (its key in the registry), whose default profile WCS keeps.
+  // The monitor's device (its key in the registry), whose default profile WCS keeps. Through
+  // mscms.dll, loaded from the system folder only when asked: the program imports no more
+  // than it did, and a Windows without WCS just has no answer here.
   DISPLAY_DEVICEW monitor{};
   monitor.cb = sizeof monitor;
   if (!EnumDisplayDevicesW(device.c_str(), 0, &monitor, EDD_GET_DEVICE_INTERFACE_NAME)) return {};
+  static const HMODULE mscms = LoadLibraryExW(L"mscms.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (mscms == nullptr) return {};
+  using DefaultProfile = BOOL(WINAPI*)(WCS_PROFILE_MANAGEMENT_SCOPE, PCWSTR, COLORPROFILETYPE, COLORPROFILESUBTYPE, DWORD,
+                                       DWORD, LPWSTR);
+  using ColorDirectory = BOOL(WINAPI*)(PCWSTR, PWSTR, PDWORD);
+  const auto defaultProfile =
+      reinterpret_cast<DefaultProfile>(reinterpret_cast<void*>(GetProcAddress(mscms, "WcsGetDefaultColorProfile")));
+  const auto colorDirectory =
+      reinterpret_cast<ColorDirectory>(reinterpret_cast<void*>(GetProcAddress(mscms, "GetColorDirectoryW")));
+  if (defaultProfile == nullptr || colorDirectory == nullptr) return {};
   wchar_t name[MAX_PATH + 1] = {};
-  if (!WcsGetDefaultColorProfile(WCS_PROFILE_MANAGEMENT_SCOPE_CURRENT_USER, monitor.DeviceKey, CPT_ICC, CPST_NONE, 0,
-                                 sizeof name - sizeof(wchar_t), name) ||
+  if (!defaultProfile(WCS_PROFILE_MANAGEMENT_SCOPE_CURRENT_USER, monitor.DeviceKey, CPT_ICC, CPST_NONE, 0,
+                      sizeof name - sizeof(wchar_t), name) ||
       name[0] == L'\0')
     return {};
   wchar_t folder[MAX_PATH + 1] = {};
   DWORD folderSize = sizeof folder - sizeof(wchar_t);
-  if (!GetColorDirectoryW(nullptr, folder, &folderSize)) return {};
+  if (!colorDirectory(nullptr, folder, &folderSize)) return {};
   return std::wstring(folder) + L"\\" + name;
 }
 
