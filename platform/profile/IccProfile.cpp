@@ -203,15 +203,33 @@ ProfileReading Unusable(std::string why, const LcmsTransform& lcms, std::string 
   if (!lcms.Said->First.empty()) why += " (" + lcms.Said->First + ")";
   // Said in one line, whatever Little CMS quoted from the bytes.
   std::replace_if(why.begin(), why.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
-  return {std::shared_ptr<const ProfileConversion>(std::shared_ptr<void>(), &IdentityConversion()), std::move(description),
-          std::move(why)};
+  return {SharedIdentity(), std::move(description), std::move(why)};
 }
 
 }  // namespace
 
+std::shared_ptr<const ProfileConversion> SharedIdentity() {
+  return {std::shared_ptr<void>(), &IdentityConversion()};
+}
+
+const ProfileReading& ProfileReadings::Of(std::span<const std::uint8_t> icc, const std::string& key, bool& fresh,
+                                          const std::string& problem) {
+  auto found = readings_.find(key);
+  fresh = found == readings_.end();
+  if (fresh) {
+    ProfileReading reading = problem.empty() ? ReadIccProfile(icc) : ProfileReading{SharedIdentity(), {}, problem};
+    found = readings_.emplace(key, std::move(reading)).first;
+  }
+  used_.insert(&found->second);
+  return found->second;
+}
+
+void ProfileReadings::End() {
+  for (auto it = readings_.begin(); it != readings_.end();) it = used_.count(&it->second) != 0 ? std::next(it) : readings_.erase(it);
+}
+
 ProfileReading ReadIccProfile(std::span<const std::uint8_t> icc) {
-  // The identity lives for the whole run: a pointer that owns nothing.
-  const std::shared_ptr<const ProfileConversion> identity(std::shared_ptr<void>(), &IdentityConversion());
+  const std::shared_ptr<const ProfileConversion> identity = SharedIdentity();
   if (icc.empty()) return {identity, {}, {}};
   auto lcms = std::make_unique<LcmsTransform>();
   if (lcms->Context == nullptr) return Unusable("no memory for the colour conversion", *lcms);

@@ -4,7 +4,9 @@
 // transform, no allocation.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 
@@ -28,5 +30,27 @@ struct ProfileReading {
 // ICC's sRGB2014, which Windows and Wine give a monitor by default, moves pure green's red by
 // half a step), and for no profile whose difference can be seen.
 ProfileReading ReadIccProfile(std::span<const std::uint8_t> icc);
+
+// The identity, shared: it lives for the whole run, so the pointer owns nothing.
+std::shared_ptr<const ProfileConversion> SharedIdentity();
+
+// The readings of the profiles a platform found, each made once and kept while a monitor uses
+// it, so that reading the monitors again after a change rebuilds no transform that stayed.
+class ProfileReadings {
+ public:
+  // Starts a pass over every monitor's profile.
+  void Begin() { used_.clear(); }
+  // The reading of icc, under key (the bytes, and whatever else changes what they mean): made
+  // now (fresh) when no earlier pass made it, else the one made then. problem, when not empty,
+  // is why the bytes cannot be used before they are read at all (the identity then).
+  const ProfileReading& Of(std::span<const std::uint8_t> icc, const std::string& key, bool& fresh,
+                           const std::string& problem = {});
+  // Ends the pass: the readings it did not ask for go.
+  void End();
+
+ private:
+  std::map<std::string, ProfileReading> readings_;
+  std::set<const ProfileReading*> used_;
+};
 
 }  // namespace tintscope

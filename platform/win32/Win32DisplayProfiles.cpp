@@ -3,7 +3,6 @@
 #include <icm.h>
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 namespace tintscope {
@@ -54,7 +53,7 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
 
 }  // namespace
 
-Win32DisplayProfiles::Win32DisplayProfiles(ProblemCall onProblem) : onProblem_(std::move(onProblem)) {
+Win32DisplayProfiles::Win32DisplayProfiles(ProblemCall onProblem) : MonitorProfiles(std::move(onProblem)) {
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = WindowProcedure;
   windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -119,62 +118,26 @@ std::wstring Win32DisplayProfiles::ProfilePath(const std::wstring& device) {
   return std::wstring(folder) + L"\\" + name;
 }
 
-void Win32DisplayProfiles::Read() {
-  ++generation_;
+std::vector<std::shared_ptr<const DisplayProfile>> Win32DisplayProfiles::ReadMonitors(std::size_t& fallback) {
   std::vector<MONITORINFOEXW> monitors;
   EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
   // The primary monitor first: it stands for points off every monitor.
   std::stable_partition(monitors.begin(), monitors.end(),
                         [](const MONITORINFOEXW& info) { return (info.dwFlags & MONITORINFOF_PRIMARY) != 0; });
+  fallback = 0;
   std::vector<std::shared_ptr<const DisplayProfile>> profiles;
-  std::vector<std::shared_ptr<const DisplayProfile>> said;
-  std::set<const ProfileReading*> used;
   for (const MONITORINFOEXW& info : monitors) {
-    auto profile = std::make_shared<DisplayProfile>();
-    profile->Monitor = Utf8(info.szDevice);
-    profile->Area = {info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right - info.rcMonitor.left,
-                     info.rcMonitor.bottom - info.rcMonitor.top};
+    const MonitorArea area{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right - info.rcMonitor.left,
+                           info.rcMonitor.bottom - info.rcMonitor.top};
     const std::wstring path = ProfilePath(info.szDevice);
     std::string unreadable;
-    if (!path.empty()) {
-      profile->Source = "Windows: " + Utf8(path);
-      profile->Icc = FileBytes(path, unreadable);
-    }
-    std::string key(profile->Icc.begin(), profile->Icc.end());
-    auto found = readings_.find(key);
-    const bool fresh = found == readings_.end();
-    if (fresh) found = readings_.emplace(std::move(key), ReadIccProfile(profile->Icc)).first;
-    profile->Conversion = found->second.Conversion;
-    profile->Description = found->second.Description;
-    profile->Problem = unreadable.empty() ? found->second.Problem : unreadable;
-    if ((fresh || !unreadable.empty()) && !profile->Problem.empty()) said.push_back(profile);
-    used.insert(&found->second);
-    profiles.push_back(std::move(profile));
+    std::vector<std::uint8_t> icc;
+    if (!path.empty()) icc = FileBytes(path, unreadable);
+    // An unreadable file is keyed by why, so that it is said once.
+    const std::string key = unreadable + std::string(icc.begin(), icc.end());
+    profiles.push_back(Monitor(Utf8(info.szDevice), area, "Windows: " + Utf8(path), std::move(icc), key, unreadable));
   }
-  if (profiles.empty()) {
-    auto none = std::make_shared<DisplayProfile>();
-    none->Monitor = "the screen";
-    none->Area = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                  GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    none->Conversion = std::shared_ptr<const ProfileConversion>(std::shared_ptr<void>(), &IdentityConversion());
-    profiles.push_back(std::move(none));
-  }
-  for (auto it = readings_.begin(); it != readings_.end();) it = used.count(&it->second) != 0 ? std::next(it) : readings_.erase(it);
-  profiles_ = std::move(profiles);
-  if (onProblem_)
-    for (const auto& profile : said) onProblem_(*profile);
-}
-
-std::shared_ptr<const DisplayProfile> Win32DisplayProfiles::ProfileAt(TPoint point) {
-  if (Changed()) Read();
-  for (const auto& profile : profiles_)
-    if (profile->Area.Contains(point)) return profile;
-  return profiles_.front();
-}
-
-std::vector<std::shared_ptr<const DisplayProfile>> Win32DisplayProfiles::Profiles() {
-  if (Changed()) Read();
-  return profiles_;
+  return profiles;
 }
 
 }  // namespace tintscope

@@ -8,26 +8,20 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "DisplayProfiles.h"
-#include "IccProfile.h"
+#include "MonitorProfiles.h"
 
 namespace tintscope {
 
-class Win32DisplayProfiles final : public DisplayProfiles {
+class Win32DisplayProfiles final : public MonitorProfiles {
  public:
   explicit Win32DisplayProfiles(ProblemCall onProblem = {});
   ~Win32DisplayProfiles() override;
   Win32DisplayProfiles(const Win32DisplayProfiles&) = delete;
   Win32DisplayProfiles& operator=(const Win32DisplayProfiles&) = delete;
-
-  std::shared_ptr<const DisplayProfile> ProfileAt(TPoint point) override;
-  std::vector<std::shared_ptr<const DisplayProfile>> Profiles() override;
-  std::uint64_t Generation() const override { return generation_; }
 
   // The path of the profile Windows gives for the monitor named device ("\\.\DISPLAY1"); empty
   // when none.
@@ -35,15 +29,11 @@ class Win32DisplayProfiles final : public DisplayProfiles {
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  bool Changed();
-  void Read();
+  bool Changed() override;
+  std::vector<std::shared_ptr<const DisplayProfile>> ReadMonitors(std::size_t& fallback) override;
 
   HWND window_ = nullptr;
   bool changed_ = false;
-  ProblemCall onProblem_;
-  std::vector<std::shared_ptr<const DisplayProfile>> profiles_;  // never empty
-  std::map<std::string, ProfileReading> readings_;  // made once per profile, keyed by its bytes
-  std::uint64_t generation_ = 0;
 };
 
 }  // namespace tintscope

@@ -5,7 +5,6 @@
 #include <xcb/xinerama.h>
 
 #include <cstring>
-#include <set>
 #include <utility>
 
 #include "XcbPtr.h"
@@ -26,7 +25,8 @@ struct Output {
 
 }  // namespace
 
-X11DisplayProfiles::X11DisplayProfiles(const char* displayName, ProblemCall onProblem) : onProblem_(std::move(onProblem)) {
+X11DisplayProfiles::X11DisplayProfiles(const char* displayName, ProblemCall onProblem)
+    : MonitorProfiles(std::move(onProblem)) {
   int screenNumber = 0;
   connection_ = xcb_connect(displayName, &screenNumber);
   if (xcb_connection_has_error(connection_) == 0) {
@@ -81,42 +81,19 @@ bool X11DisplayProfiles::Changed() {
   return changed;
 }
 
-std::shared_ptr<const DisplayProfile> X11DisplayProfiles::Profile(std::string monitor, MonitorArea area, std::string source,
-                                                                  std::vector<std::uint8_t> icc, std::uint8_t format,
-                                                                  bool& fresh) {
-  auto profile = std::make_shared<DisplayProfile>();
-  profile->Monitor = std::move(monitor);
-  profile->Area = area;
-  if (!icc.empty()) profile->Source = std::move(source);
+std::shared_ptr<const DisplayProfile> X11DisplayProfiles::Property(std::string monitor, MonitorArea area,
+                                                                   const std::string& source, std::vector<std::uint8_t> icc,
+                                                                   std::uint8_t format) {
   // Keyed by the bytes and the format they came in.
   std::string key(icc.begin(), icc.end());
   key += static_cast<char>(format);
-  auto found = readings_.find(key);
-  fresh = found == readings_.end();
-  if (fresh) {
-    ProfileReading reading = format == 8 ? ReadIccProfile(icc) : ReadIccProfile({});
-    if (format != 8) reading.Problem = "a property of " + std::to_string(format) + "-bit items, not the 8 of a profile";
-    found = readings_.emplace(std::move(key), std::move(reading)).first;
-  }
-  used_.insert(&found->second);
-  profile->Conversion = found->second.Conversion;
-  profile->Description = found->second.Description;
-  profile->Problem = found->second.Problem;
-  profile->Icc = std::move(icc);
-  return profile;
+  const std::string problem =
+      format == 8 ? std::string() : "a property of " + std::to_string(format) + "-bit items, not the 8 of a profile";
+  return Monitor(std::move(monitor), area, source, std::move(icc), key, problem);
 }
 
-void X11DisplayProfiles::Read() {
-  ++generation_;
+std::vector<std::shared_ptr<const DisplayProfile>> X11DisplayProfiles::ReadMonitors(std::size_t& fallback) {
   std::vector<std::shared_ptr<const DisplayProfile>> profiles;
-  std::vector<std::shared_ptr<const DisplayProfile>> said;
-  used_.clear();
-  // A profile that cannot be used is said when it is first read, not at every reading.
-  const auto keep = [&](std::shared_ptr<const DisplayProfile> profile, bool fresh) {
-    if (fresh && !profile->Problem.empty()) said.push_back(profile);
-    profiles.push_back(std::move(profile));
-  };
-
   if (root_ != 0 && xcb_connection_has_error(connection_) == 0) {
     const auto property = [&](std::uint32_t window, std::uint32_t atom, bool output, std::uint8_t& format) {
       std::vector<std::uint8_t> bytes;
@@ -177,10 +154,7 @@ void X11DisplayProfiles::Read() {
     }
     for (Output& output : outputs) {
       if (output.Icc.empty()) continue;
-      bool fresh = false;
-      auto profile =
-          Profile(output.Name, output.Area, "RandR output " + output.Name, std::move(output.Icc), output.Format, fresh);
-      keep(std::move(profile), fresh);
+      profiles.push_back(Property(output.Name, output.Area, "RandR output " + output.Name, std::move(output.Icc), output.Format));
     }
 
     // The Xinerama screens (the whole root when there is no Xinerama), with the root's properties.
@@ -216,37 +190,11 @@ void X11DisplayProfiles::Read() {
       if (heads.size() == 1) monitor = "the screen";
       for (const Output& output : outputs)
         if (output.Area == heads[n]) monitor = output.Name;
-      if (n == 0) firstHead_ = profiles.size();
-      bool fresh = false;
-      auto profile = Profile(monitor, heads[n], "root window " + name, std::move(icc), format, fresh);
-      keep(std::move(profile), fresh);
+      if (n == 0) fallback = profiles.size();
+      profiles.push_back(Property(monitor, heads[n], "root window " + name, std::move(icc), format));
     }
   }
-  if (profiles.empty()) {
-    firstHead_ = 0;
-    auto none = std::make_shared<DisplayProfile>();
-    none->Monitor = "the screen";
-    none->Conversion = std::shared_ptr<const ProfileConversion>(std::shared_ptr<void>(), &IdentityConversion());
-    profiles.push_back(std::move(none));
-  }
-
-  // Only the profiles in use stay made.
-  for (auto it = readings_.begin(); it != readings_.end();) it = used_.count(&it->second) != 0 ? std::next(it) : readings_.erase(it);
-  profiles_ = std::move(profiles);
-  if (onProblem_)
-    for (const auto& profile : said) onProblem_(*profile);
-}
-
-std::shared_ptr<const DisplayProfile> X11DisplayProfiles::ProfileAt(TPoint point) {
-  if (Changed()) Read();
-  for (const auto& profile : profiles_)
-    if (profile->Area.Contains(point)) return profile;
-  return profiles_[firstHead_];
-}
-
-std::vector<std::shared_ptr<const DisplayProfile>> X11DisplayProfiles::Profiles() {
-  if (Changed()) Read();
-  return profiles_;
+  return profiles;
 }
 
 }  // namespace tintscope

@@ -9,20 +9,17 @@
 // (several root windows), the default screen's monitors.
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "DisplayProfiles.h"
-#include "IccProfile.h"
+#include "MonitorProfiles.h"
 
 struct xcb_connection_t;
 
 namespace tintscope {
 
-class X11DisplayProfiles final : public DisplayProfiles {
+class X11DisplayProfiles final : public MonitorProfiles {
  public:
   // Connects to displayName, or to $DISPLAY when it is null. Without a connection there is one
   // monitor, sRGB.
@@ -31,18 +28,14 @@ class X11DisplayProfiles final : public DisplayProfiles {
   X11DisplayProfiles(const X11DisplayProfiles&) = delete;
   X11DisplayProfiles& operator=(const X11DisplayProfiles&) = delete;
 
-  std::shared_ptr<const DisplayProfile> ProfileAt(TPoint point) override;
-  std::vector<std::shared_ptr<const DisplayProfile>> Profiles() override;
-  std::uint64_t Generation() const override { return generation_; }
 
  private:
   // Takes the server's notifications so far; true when one says the profiles may have changed.
-  bool Changed();
-  void Read();
-  // The profile held by a property, made into a DisplayProfile (its conversion from the cache).
-  // fresh: made now, not taken from an earlier reading. format: the property's item size.
-  std::shared_ptr<const DisplayProfile> Profile(std::string monitor, MonitorArea area, std::string source,
-                                                std::vector<std::uint8_t> icc, std::uint8_t format, bool& fresh);
+  bool Changed() override;
+  std::vector<std::shared_ptr<const DisplayProfile>> ReadMonitors(std::size_t& fallback) override;
+  // The profile a property holds; format: the property's item size.
+  std::shared_ptr<const DisplayProfile> Property(std::string monitor, MonitorArea area, const std::string& source,
+                                                 std::vector<std::uint8_t> icc, std::uint8_t format);
   std::uint32_t Atom(const std::string& name, bool onlyIfExists);
 
   xcb_connection_t* connection_ = nullptr;
@@ -50,13 +43,6 @@ class X11DisplayProfiles final : public DisplayProfiles {
   std::uint8_t randrEvents_ = 0;  // the first event number of RandR; 0 without RandR 1.2
   std::uint32_t iccAtom_ = 0;
   std::vector<std::uint32_t> rootAtoms_;  // _ICC_PROFILE, _ICC_PROFILE_1, ... for the screens there are
-  ProblemCall onProblem_;
-  std::vector<std::shared_ptr<const DisplayProfile>> profiles_;  // never empty
-  std::size_t firstHead_ = 0;  // in profiles_: the first Xinerama screen's, for a point off every monitor
-  // Made once per profile: keyed by its bytes and the property's format after them.
-  std::map<std::string, ProfileReading> readings_;
-  std::set<const ProfileReading*> used_;  // by the profiles of the reading under way
-  std::uint64_t generation_ = 0;
 };
 
 }  // namespace tintscope
