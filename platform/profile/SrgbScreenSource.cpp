@@ -1,6 +1,8 @@
 #include "SrgbScreenSource.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace tintscope {
 
@@ -15,13 +17,18 @@ TColor SrgbScreenSource::GetPixel(DesktopContext context, std::int32_t x, std::i
 void SrgbScreenSource::GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width,
                                  std::int32_t height, std::span<TColor> pixels) {
   screen_->GetPixels(context, left, top, width, height, pixels);
-  // A square this small lies on one monitor, or on two at most: the profile is looked up per
-  // pixel only where it changes, which ProfileAt answers from what it holds.
+  // The list taken once for the whole square, looked through as ProfileAt does; ProfileAt
+  // itself only for a point off every monitor. Points that cannot be read need no profile.
+  const std::vector<std::shared_ptr<const DisplayProfile>> profiles = profiles_->Profiles();
   for (std::int32_t row = 0; row < height; ++row)
     for (std::int32_t column = 0; column < width; ++column) {
       const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column);
       if (i >= pixels.size()) return;
-      pixels[i] = ToSrgbPixel(*profiles_->ProfileAt({left + column, top + row})->Conversion, pixels[i]);
+      if (pixels[i] < 0) continue;
+      const TPoint point{left + column, top + row};
+      const auto on = std::find_if(profiles.begin(), profiles.end(), [&](const auto& p) { return p->Area.Contains(point); });
+      const std::shared_ptr<const DisplayProfile> profile = on != profiles.end() ? *on : profiles_->ProfileAt(point);
+      pixels[i] = ToSrgbPixel(*profile->Conversion, pixels[i]);
     }
 }
 

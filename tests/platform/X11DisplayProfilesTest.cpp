@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "IccProfile.h"
 #include "ReadScreenPixel.h"
 #include "RunCommand.h"
 #include "SrgbScreenSource.h"
@@ -204,6 +205,24 @@ TEST_F(X11DisplayProfilesTest, EachMonitorHasItsOwnProfile) {
   SrgbScreenSource source = Source();
   ExpectAsTransicc(test::DisplayP3Profile(), ReadSpots(source));
   ExpectUnchanged(ReadSpots(source, 640));
+}
+
+// The loupe's square across the two monitors' edge: each pixel through its own monitor's profile.
+TEST_F(X11DisplayProfilesTest, ASquareAcrossTwoMonitorsTakesEachPixelsOwn) {
+  TwoMonitors();
+  screen_->Fill(600, 0, 80, 40, 200, 120, 40);
+  screen_->SetRootProfile("_ICC_PROFILE", test::DisplayP3Profile());
+  screen_->SetRootProfile("_ICC_PROFILE_1", test::ProPhotoProfile());
+  SrgbScreenSource source = Source();
+  const ScreenRegion region = ReadScreenRegion(source, {640, 20});
+  const TColor painted = 0x002878C8;
+  const TColor left = ToSrgbPixel(*ReadIccProfile(test::DisplayP3Profile()).Conversion, painted);
+  const TColor right = ToSrgbPixel(*ReadIccProfile(test::ProPhotoProfile()).Conversion, painted);
+  ASSERT_NE(left, right);
+  for (std::int32_t y = 0; y < ScreenRegion::Side; ++y)
+    for (std::int32_t x = 0; x < ScreenRegion::Side; ++x)
+      EXPECT_EQ(region.Pixels[static_cast<std::size_t>(y * ScreenRegion::Side + x)], 640 + x - ScreenRegion::Radius < 640 ? left : right)
+          << x << "," << y;
 }
 
 // A profile set, changed or taken away while the program runs is what the next read after the
