@@ -141,8 +141,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption interval(QStringLiteral("interval"), QStringLiteral("Milliseconds between --watch reads (10; hex: $64, 0x64)."),
                                     QStringLiteral("ms"));
   const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --print or --watch: each line a JSON object."));
+  const QCommandLineOption srgb(QStringLiteral("srgb"),
+                                QStringLiteral("With --print or --watch: the colour as sRGB, through the monitor's colour "
+                                               "profile (R G B, TEXT and hex change; X Y do not)."));
   const QCommandLineOption loupe(QStringLiteral("loupe"), QStringLiteral("Opens the loupe beside the window at start."));
-  parser.addOptions({help, version, print, watch, interval, json, loupe});
+  parser.addOptions({help, version, print, watch, interval, json, srgb, loupe});
   const LineOptions lineOptions;
   parser.addOptions({lineOptions.Format, lineOptions.Sample, lineOptions.Median});
   const QCommandLineOption inspector(QStringLiteral("inspector"),
@@ -180,6 +183,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   if (parser.isSet(watch)) result.Do = CommandLine::Action::Watch;
   result.Json = parser.isSet(json);
   if (result.Json && result.Do == CommandLine::Action::Window) return Failed(QStringLiteral("--json needs --print or --watch"));
+  result.Srgb = parser.isSet(srgb);
+  if (result.Srgb && result.Do == CommandLine::Action::Window) return Failed(QStringLiteral("--srgb needs --print or --watch"));
   result.Loupe = parser.isSet(loupe);
   if (result.Loupe && result.Do != CommandLine::Action::Window)
     return Failed(QStringLiteral("--loupe is for the window, not --print or --watch"));

@@ -24,6 +24,7 @@ struct CommandLine {
   };
   Action Do = Action::Window;
   bool Json = false;             // lines as JSON objects
+  bool Srgb = false;             // the colours written as sRGB, through the monitor's profile
   bool Loupe = false;            // the window opens with its loupe
   bool Inspector = false;        // the window opens with its inspector
   std::int32_t Interval = 10;    // ms between reads for Watch

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "AppLog.h"
 #include "ApplicationIcon.h"
@@ -16,8 +18,10 @@
 #include "LineReadout.h"
 #include "MainU.h"
 #include "MessageLines.h"
+#include "PlatformDisplayProfiles.h"
 #include "PlatformScreenSource.h"
 #include "WindowDisplay.h"
+#include "SrgbScreenSource.h"
 #include "WindowFrame.h"
 
 namespace {
@@ -66,7 +70,11 @@ int RunWindow(int& argc, char* argv[], const tintscope::CommandLine& commandLine
 int RunLines(int& argc, char* argv[], const tintscope::CommandLine& commandLine) {
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName("tintscope");
-  const auto screen = tintscope::CreatePlatformScreenSource(commandLine.Display);
+  std::unique_ptr<tintscope::ScreenSource> screen = tintscope::CreatePlatformScreenSource(commandLine.Display);
+  // --srgb: every pixel read goes through its monitor's profile on its way to the readout.
+  if (commandLine.Srgb)
+    screen = std::make_unique<tintscope::SrgbScreenSource>(std::move(screen),
+                                                           tintscope::CreatePlatformDisplayProfiles(commandLine.Display));
   return tintscope::RunLineReadout(commandLine, *screen);
 }
 

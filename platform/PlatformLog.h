@@ -13,5 +13,10 @@ Q_DECLARE_LOGGING_CATEGORY(PortalLog)
 // tintscope.linux: which screen source the program reads through, and the fallback to X11
 // (linux/).
 Q_DECLARE_LOGGING_CATEGORY(LinuxLog)
+// tintscope.profile: the monitors' colour profiles (a profile that cannot be used).
+Q_DECLARE_LOGGING_CATEGORY(ProfileLog)
+struct DisplayProfile;
+// Says, through ProfileLog, why profile cannot be used.
+void SayProfileProblem(const DisplayProfile& profile);
 
 }  // namespace tintscope

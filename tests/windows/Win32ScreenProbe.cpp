@@ -7,6 +7,13 @@
 //   region L T W H [N] "COLOR COLOR ...": the W x H rectangle at (L, T), row by row, through a
 //                 context of its own; N times over, answering the last
 //   resolve VALUE "COLOR": ResolveColor(VALUE)
+//   profile X Y   "MONITOR|SOURCE|DESCRIPTION|srgb or converts|PROBLEM": the profile Windows
+//                 gives the monitor holding (X, Y) (Win32DisplayProfiles, read afresh)
+//   srgb X Y      "COLOR": the pixel at (X, Y) as sRGB, through that profile
+//   associate PATH  "ok": installs the profile file and associates it with the first monitor,
+//                 as Windows' colour management does it (InstallColorProfileW,
+//                 AssociateColorProfileWithDeviceW); "failed: ..." otherwise
+//   disassociate PATH  "ok": undoes that
 // COLOR is the 32-bit value in eight upper-case hex digits. A read that finds no desktop
 // context answers "no context".
 // It also answers what Windows itself says about a program, for the tests of the whole program:
@@ -20,6 +27,8 @@
 
 #include <windows.h>
 
+#include <icm.h>
+
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -29,6 +38,8 @@
 #include <vector>
 
 #include "PixelReadout.h"
+#include "ProfileConversion.h"
+#include "Win32DisplayProfiles.h"
 #include "PlatformScreenSource.h"
 #include "ReadScreenPixel.h"
 
@@ -159,6 +170,37 @@ std::string Answer(ScreenSource& source, const std::string& line) {
     if (command == "version") return VersionInfo(Rest(words));
     if (command == "dpi") return ManifestDpiAwareness(Rest(words));
     if (command == "icons") return std::to_string(ExtractIconExW(Wide(Rest(words)).c_str(), -1, nullptr, nullptr, 0));
+    if (command == "profile" || command == "srgb") {
+      std::int32_t x = 0, y = 0;
+      words >> x >> y;
+      // Afresh for each question: the test changes the association between them.
+      Win32DisplayProfiles profiles([](const DisplayProfile& profile) { std::cerr << profile.Problem << std::endl; });
+      const auto profile = profiles.ProfileAt({x, y});
+      if (command == "profile")
+        return profile->Monitor + "|" + profile->Source + "|" + profile->Description + "|" +
+               (profile->Conversion->IsIdentity() ? "srgb" : "converts") + "|" + profile->Problem;
+      const DesktopContext context = source.GetDesktopContext();
+      if (context == 0) return "no context";
+      const TColor pixel = source.GetPixel(context, x, y);
+      source.ReleaseDesktopContext(context);
+      return Hex(static_cast<std::uint32_t>(ToSrgbPixel(*profile->Conversion, pixel)));
+    }
+    if (command == "associate" || command == "disassociate") {
+      const std::wstring path = Wide(Rest(words));
+      const std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+      DISPLAY_DEVICEW monitor{};
+      monitor.cb = sizeof monitor;
+      if (!EnumDisplayDevicesW(L"\\\\.\\DISPLAY1", 0, &monitor, 0)) return "failed: no monitor";
+      if (command == "associate") {
+        if (!InstallColorProfileW(nullptr, path.c_str())) return "failed: InstallColorProfileW " + std::to_string(GetLastError());
+        if (!AssociateColorProfileWithDeviceW(nullptr, name.c_str(), monitor.DeviceName))
+          return "failed: AssociateColorProfileWithDeviceW " + std::to_string(GetLastError());
+        return "ok";
+      }
+      if (!DisassociateColorProfileFromDeviceW(nullptr, name.c_str(), monitor.DeviceName))
+        return "failed: DisassociateColorProfileFromDeviceW " + std::to_string(GetLastError());
+      return "ok";
+    }
     if (command == "resolve") {
       TColor value = 0;
       words >> value;

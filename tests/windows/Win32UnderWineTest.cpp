@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "TestProfiles.h"
 #include "WineSession.h"
 #include "XScreen.h"
 #include "XvfbServer.h"
@@ -128,6 +131,53 @@ TEST_F(Win32UnderWineTest, ResolvesMinusOneToBlackThroughTheSystemColours) {
 TEST_F(Win32UnderWineTest, GivesEveryContextBack) {
   screen_->Fill(7, 9, 1, 1, 0x11, 0x22, 0x33);
   EXPECT_EQ(probe_->Ask("pixel 7 9 25000", std::chrono::seconds(200)), "00332211");
+}
+
+// The profile Windows associates with the monitor: Wine's sRGB one by default, then one
+// installed and associated as Windows' colour management does it, through which the painted
+// numbers read as transicc's sRGB values. (Wine keeps one list of monitor profiles for all
+// monitors, and gives its first whatever the monitor.)
+TEST_F(Win32UnderWineTest, ReadsThroughTheProfileAssociatedWithTheMonitor) {
+  const auto field = [](const std::string& answer, int n) {
+    std::size_t start = 0;
+    for (int i = 0; i < n; ++i) start = answer.find('|', start) + 1;
+    return answer.substr(start, answer.find('|', start) - start);
+  };
+  std::string answer = Ask("profile 10 10");
+  EXPECT_EQ(field(answer, 0), "\\\\.\\DISPLAY1");
+  EXPECT_TRUE(std::regex_search(field(answer, 1), std::regex(R"(^Windows: .*\\srgb color space profile\.icm$)", std::regex::icase)))
+      << answer;
+  EXPECT_EQ(field(answer, 3), "srgb");
+  EXPECT_EQ(field(answer, 4), "");
+
+  struct Spot {
+    int x;
+    std::uint8_t r, g, b;
+  };
+  const Spot spots[] = {{20, 255, 0, 0}, {21, 0, 255, 0}, {22, 40, 90, 250}, {23, 128, 128, 128}, {24, 200, 150, 30}};
+  for (const Spot& s : spots) screen_->Fill(s.x, 10, 1, 1, s.r, s.g, s.b);
+  std::vector<std::vector<int>> display;
+  for (const Spot& s : spots) display.push_back({s.r, s.g, s.b});
+  const Bytes icc = ProPhotoProfile();
+  const std::string file = WriteProfileFile(icc, "tintscope-prophoto.icc");
+  const auto oracle = TransiccToSrgb(file, display);
+  ASSERT_TRUE(oracle);
+
+  ASSERT_EQ(Ask("associate " + WineSession::WindowsPath(file)), "ok");
+  answer = Ask("profile 10 10");
+  EXPECT_TRUE(std::regex_search(field(answer, 1), std::regex(R"(^Windows: .*\\tintscope-prophoto\.icc$)"))) << answer;
+  EXPECT_EQ(field(answer, 2), "ProPhoto gamma 1.8 (test)");
+  EXPECT_EQ(field(answer, 3), "converts");
+  for (std::size_t i = 0; i < std::size(spots); ++i) {
+    const std::uint32_t bgr = std::stoul(Ask("srgb " + std::to_string(spots[i].x) + " 10"), nullptr, 16);
+    const int read[] = {int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)};
+    for (std::size_t c = 0; c < 3; ++c)
+      EXPECT_NEAR(read[c], std::fmin(255, std::fmax(0, (*oracle)[i][c])), 1.0) << "spot " << i << ", component " << c;
+  }
+
+  ASSERT_EQ(Ask("disassociate " + WineSession::WindowsPath(file)), "ok");
+  EXPECT_EQ(field(Ask("profile 10 10"), 3), "srgb");
+  EXPECT_EQ(Ask("srgb 22 10"), Hex(40 | 90 << 8 | 250 << 16));
 }
 
 TEST_F(Win32UnderWineTest, ReadoutTestsPassUnderWine) {
