@@ -150,12 +150,16 @@ class LoupeAndCopyTest : public ScreenSuite {
   std::vector<Rgb> LoupePixels(const TopWindow& loupe) {
     return observer_->Pixels(loupe.x, loupe.y, LoupeSide, LoupeSide);
   }
+  // Where pixel (x, y) of a picture width pixels wide stands in its rows.
+  static std::size_t At(int x, int y, int width) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+  }
   // The 6 x 6 inside of cell (column, row), when it shows one colour.
   static std::optional<Rgb> CellColour(const std::vector<Rgb>& pixels, int column, int row) {
-    const Rgb first = pixels[static_cast<size_t>((row * Zoom + 1) * LoupeSide + column * Zoom + 1)];
+    const Rgb first = pixels[At(column * Zoom + 1, row * Zoom + 1, LoupeSide)];
     for (int y = 1; y < Zoom - 1; ++y)
       for (int x = 1; x < Zoom - 1; ++x)
-        if (pixels[static_cast<size_t>((row * Zoom + y) * LoupeSide + column * Zoom + x)] != first) return std::nullopt;
+        if (pixels[At(column * Zoom + x, row * Zoom + y, LoupeSide)] != first) return std::nullopt;
     return first;
   }
   // Whether cell (column, row) shows the grey checker of an unreadable pixel: 4 x 4 squares,
@@ -164,7 +168,7 @@ class LoupeAndCopyTest : public ScreenSuite {
     for (int y = 0; y < Zoom; ++y)
       for (int x = 0; x < Zoom; ++x) {
         const std::uint8_t grey = (x / 4 + y / 4) % 2 == 0 ? 204 : 153;
-        if (pixels[static_cast<size_t>((row * Zoom + y) * LoupeSide + column * Zoom + x)] != Rgb{grey, grey, grey})
+        if (pixels[At(column * Zoom + x, row * Zoom + y, LoupeSide)] != Rgb{grey, grey, grey})
           return false;
       }
     return true;
@@ -425,7 +429,7 @@ TEST_P(LoupeAtScaleTest, CellsAndOutlineLieOnWholeDevicePixels) {
     firstWrong.clear();
     for (int y = 0; y < side; ++y)
       for (int x = 0; x < side; ++x) {
-        const Rgb want = expected(x, y), got = pixels[static_cast<size_t>(y * side + x)];
+        const Rgb want = expected(x, y), got = pixels[At(x, y, side)];
         if (got == want) continue;
         if (wrong++ == 0)
           firstWrong = "device pixel " + std::to_string(x) + "," + std::to_string(y) + " is " +

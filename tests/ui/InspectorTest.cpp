@@ -153,7 +153,7 @@ TEST_F(InspectorTest, SamplesTheMeanAndMedianOfAPaintedSquareOutlinedWhereItIs) 
   ASSERT_NE(view, nullptr);
   const QPoint at = view->mapToGlobal(QPoint(0, 0));
   std::vector<Rgb> pixels;
-  const auto pixel = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * TInspector::LoupeView + x)]; };
+  const auto pixel = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * TInspector::LoupeView + static_cast<std::size_t>(x)]; };
   const Rgb white{255, 255, 255};
   const auto ringed = [&] {
     pixels = Screen().Pixels(at.x(), at.y(), TInspector::LoupeView, TInspector::LoupeView);
