@@ -7,14 +7,14 @@
 // runs, so that both are measured under the same load however it drifts.
 //
 // Usage: program_bench PROGRAM LOG [--reference=XTERM] [--qt-reference=WINDOW] [--qt-ticker=TICKER]
-//                      [--seconds=N] [--starts=N]
+//                      [--seconds=N] [--starts=N] [--inspector-only]
 // N seconds (30 unless told) of the program and as many of the floor, still and again moving;
 // with a ticker (a bare Qt timer making the floor's reads), as many again of it and the floor
 // with the pointer still.
 // Pin it to one core (taskset): Xvfb and the program are its children and share that core.
 // It prints each figure beside its reference and target, ends with the still/floor and
 // moving/floor ratios (each the median of its rounds' ratios), and fails only when it cannot
-// measure.
+// measure. --inspector-only measures the inspector open against closed alone.
 
 #include <sched.h>
 #include <signal.h>
@@ -75,6 +75,7 @@ struct Options {
   std::string QtTicker;     // a bare Qt timer making the floor's reads (qt_reference_ticker), or empty
   double Seconds = 30;
   int Starts = 5;
+  bool InspectorOnly = false;  // only the inspector's figures (for working on them)
 };
 
 // The one core this process may run on, when it is pinned to one.
@@ -299,6 +300,10 @@ double MeasureInspector(const Options& options, std::optional<int> core) {
 
 int Run(const Options& options) {
   const std::optional<int> core = PinnedCore();
+  if (options.InspectorOnly) {
+    std::printf("inspector open/closed moving ratio: %.2f\n", MeasureInspector(options, core));
+    return 0;
+  }
   test::XvfbServer server(640, 480, 24);
   test::XScreen screen(server.DisplayName());
   PaintGradient(screen, GradientSize);
@@ -475,6 +480,8 @@ int main(int argc, char* argv[]) {
       options.QtTicker = arg.substr(12);
     else if (arg.starts_with("--seconds="))
       options.Seconds = std::stod(arg.substr(10));
+    else if (arg == "--inspector-only")
+      options.InspectorOnly = true;
     else if (arg.starts_with("--starts="))
       options.Starts = std::max(1, std::stoi(arg.substr(9)));
     else
@@ -483,7 +490,7 @@ int main(int argc, char* argv[]) {
   if (plain.size() != 2) {
     std::fprintf(stderr,
                  "usage: program_bench PROGRAM LOG [--reference=XTERM] [--qt-reference=WINDOW]"
-                 " [--qt-ticker=TICKER] [--seconds=N] [--starts=N]\n");
+                 " [--qt-ticker=TICKER] [--seconds=N] [--starts=N] [--inspector-only]\n");
     return 2;
   }
   options.Program = plain[0];

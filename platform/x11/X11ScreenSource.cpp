@@ -20,10 +20,15 @@ constexpr TColor Unreadable = -1;
 constexpr std::int64_t MinReach = 4;
 constexpr std::int64_t MaxReach = 24;
 
-// Memory shared with the server: room for the largest image sent with the pointer query, at
-// up to 4 bytes a pixel, rows padded to 8 bytes.
-constexpr std::size_t SharedBytes = std::size_t{16} * 1024;
-static_assert(((2 * MaxReach + 1) * 4 + 7) / 8 * 8 * (2 * MaxReach + 1) <= SharedBytes);
+// The widest square a read asks for around the pointer.
+constexpr std::int64_t MaxSquare = 127;
+
+// Memory shared with the server: room for the largest image sent with the pointer query (the
+// reach around the place and the half of the square around that), at up to 4 bytes a pixel,
+// rows padded to 8 bytes.
+constexpr std::size_t SharedBytes = std::size_t{128} * 1024;
+constexpr std::int64_t MaxImageSide = 2 * (MaxReach + MaxSquare / 2) + 1;
+static_assert((MaxImageSide * 4 + 7) / 8 * 8 * MaxImageSide <= SharedBytes);
 
 bool FitsRequest(std::int32_t coordinate) {
   return coordinate >= std::numeric_limits<std::int16_t>::min() && coordinate <= std::numeric_limits<std::int16_t>::max();
@@ -76,6 +81,8 @@ void X11ScreenSource::FollowRootSizes() {
 
 bool X11ScreenSource::GetCursorPos(TPoint& position) {
   DropPendingPixel();
+  squareInRead_ = false;
+  readingPointer_ = true;
   if (!Connected()) return false;
   FollowRootSizes();
   const xcb_query_pointer_cookie_t pointer = xcb_query_pointer(connection_, defaultRoot_);
@@ -115,12 +122,15 @@ std::optional<X11ScreenSource::Area> X11ScreenSource::ExpectedPlace(const Screen
   if (!lastStep_ || !lastPosition_) return std::nullopt;
   const TPoint step = *lastStep_;
   const TPoint last = *lastPosition_;
+  // With the square the last read took around the pointer, as far again around the place.
+  const std::int64_t square = squareSide_ / 2;
   // A pointer at rest most likely still rests: the one pixel it rests on.
-  if (step == TPoint{}) return Area{last.X, last.Y, 1, 1};
+  if (step == TPoint{} && square == 0) return Area{last.X, last.Y, 1, 1};
   // A moving one most likely goes on as it went: around where the same step again takes it,
   // the farther the longer its steps.
   const std::int64_t stepLength = std::max(std::abs(std::int64_t{step.X}), std::abs(std::int64_t{step.Y}));
-  const std::int64_t reach = std::min(MinReach + stepLength / 2, MaxReach);
+  const std::int64_t reach =
+      (step == TPoint{} ? 0 : std::min(MinReach + stepLength / 2, MaxReach)) + square;
   const std::int64_t x = std::int64_t{last.X} + step.X, y = std::int64_t{last.Y} + step.Y;
   // Only the part on the screen can be asked for. The root holds at least the place the
   // pointer was seen at, should it have grown before the server said so.
@@ -157,20 +167,28 @@ std::optional<X11ScreenSource::ImageRequest> X11ScreenSource::RequestImage(const
 
 bool X11ScreenSource::ReceiveImage(const Screen& screen, ImageRequest request, Area asked, Area wanted,
                                    std::span<TColor> pixels, std::size_t stride) {
-  XcbPtr<xcb_get_image_reply_t> reply;
-  std::span<const std::uint8_t> image;
+  ReceivedImage image;
+  return Receive(request, image) && ConvertImage(screen, image.Data, asked, wanted, pixels, stride);
+}
+
+bool X11ScreenSource::Receive(ImageRequest request, ReceivedImage& image) {
   if (const auto* plain = std::get_if<xcb_get_image_cookie_t>(&request)) {
     xcb_generic_error_t* error = nullptr;
-    reply.reset(xcb_get_image_reply(connection_, *plain, &error));
+    image.Reply.reset(xcb_get_image_reply(connection_, *plain, &error));
     std::free(error);
-    if (!reply) return false;
-    image = {xcb_get_image_data(reply.get()), static_cast<std::size_t>(xcb_get_image_data_length(reply.get()))};
+    if (!image.Reply) return false;
+    image.Data = {xcb_get_image_data(image.Reply.get()),
+                  static_cast<std::size_t>(xcb_get_image_data_length(image.Reply.get()))};
   } else {
-    image = shared_->Receive(std::get<xcb_shm_get_image_cookie_t>(request));
-    if (image.empty()) return false;
+    image.Data = shared_->Receive(std::get<xcb_shm_get_image_cookie_t>(request));
+    if (image.Data.empty()) return false;
     ++imagesShared_;
   }
+  return true;
+}
 
+bool X11ScreenSource::ConvertImage(const Screen& screen, std::span<const std::uint8_t> image, Area asked, Area wanted,
+                                   std::span<TColor> pixels, std::size_t stride) {
   // Rows are padded to the server's scanline unit; the image holds exactly the rows asked for.
   const PixelFormat& layout = screen.Format->Layout();
   const std::size_t columns = static_cast<std::size_t>(wanted.Width), rows = static_cast<std::size_t>(wanted.Height);
@@ -227,9 +245,18 @@ TColor X11ScreenSource::GetPixel(DesktopContext context, std::int32_t x, std::in
     return color;
   }
   const Area pixel{x, y, 1, 1};
+  held_.reset();
   if (const auto pending = TakePendingPixel(context, TPoint{x, y})) {
-    if (ReceiveImage(*screen, pending->Image, pending->Place, pixel, std::span(&color, 1), 1)) {
+    ReceivedImage image;
+    if (Receive(pending->Image, image) &&
+        ConvertImage(*screen, image.Data, pending->Place, pixel, std::span(&color, 1), 1)) {
       ++answeredWithPointer_;
+      // The square around the pointer, when one is read in this read too, may come from it.
+      if (squareSide_ > 0) {
+        image.Root = pending->Root;
+        image.Place = pending->Place;
+        held_ = std::move(image);
+      }
       return color;
     }
     // Refused (a screen that shrank before the server said so): the pixel is asked for alone.
@@ -250,11 +277,27 @@ void X11ScreenSource::GetPixels(DesktopContext context, std::int32_t left, std::
                            screen->Height);
   if (!area) return;
   const auto offset = static_cast<std::size_t>((std::int64_t{area->Y} - top) * width + (std::int64_t{area->X} - left));
+  if (readingPointer_ && width == height) {
+    // A square read with the pointer: the next pointer query asks for its pixels too.
+    squareInRead_ = true;
+    squareSide_ = std::min<std::int32_t>(width, MaxSquare);
+  }
+  const std::optional<ReceivedImage> held = std::exchange(held_, std::nullopt);
+  if (held && held->Root == context && held->Place.Contains(TPoint{area->X, area->Y}) &&
+      held->Place.Contains(TPoint{area->X + area->Width - 1, area->Y + area->Height - 1}) &&
+      ConvertImage(*screen, held->Data, held->Place, *area, pixels.subspan(offset), static_cast<std::size_t>(width))) {
+    ++squaresAnsweredWithPointer_;
+    return;
+  }
   ReadImage(*screen, *area, pixels.subspan(offset), static_cast<std::size_t>(width));
 }
 
 void X11ScreenSource::ReleaseDesktopContext(DesktopContext) {
-  // The root window needs no release: the context is only the drawable we read from.
+  // The root window needs no release: the context is only the drawable we read from. A read
+  // that took no square asks for none with the next pointer query.
+  held_.reset();
+  if (readingPointer_ && !squareInRead_) squareSide_ = 0;
+  readingPointer_ = false;
 }
 
 }  // namespace tintscope

@@ -18,6 +18,7 @@
 #include "ScreenSource.h"
 #include "X11ScreenFormat.h"
 #include "X11SharedImage.h"
+#include "XcbPtr.h"
 
 namespace tintscope {
 
@@ -50,6 +51,10 @@ class X11ScreenSource final : public ScreenSource {
   // How many reads of a pixel the image asked for with the pointer has answered: how often the
   // guess of where the pointer would be was right.
   std::uint64_t ReadsAnsweredWithPointer() const { return answeredWithPointer_; }
+  // How many squares read around the pointer (GetPixels in the same read as the pointer) the
+  // image asked for with the pointer has answered. A read that takes a square has the next
+  // pointer query ask for the pixels of one as wide around where the pointer is expected.
+  std::uint64_t SquaresAnsweredWithPointer() const { return squaresAnsweredWithPointer_; }
   // How many images have come through memory shared with the server.
   std::uint64_t ImagesThroughSharedMemory() const { return imagesShared_; }
 
@@ -94,6 +99,19 @@ class X11ScreenSource final : public ScreenSource {
   // image or no colours.
   bool ReceiveImage(const Screen& screen, ImageRequest request, Area asked, Area wanted,
                     std::span<TColor> pixels, std::size_t stride);
+  // An image received: its rows, in the reply or in the shared memory (valid until the next
+  // request), and where it was taken.
+  struct ReceivedImage {
+    XcbPtr<xcb_get_image_reply_t> Reply;  // null for an image in shared memory
+    std::span<const std::uint8_t> Data;
+    std::uint32_t Root = 0;
+    Area Place;
+  };
+  // The answer to request; false when the server gives no image.
+  bool Receive(ImageRequest request, ReceivedImage& image);
+  // The part `wanted` of image, taken of `asked`, converted as ReceiveImage converts it.
+  bool ConvertImage(const Screen& screen, std::span<const std::uint8_t> image, Area asked, Area wanted,
+                    std::span<TColor> pixels, std::size_t stride);
   // Both, one after the other, for the same area.
   bool ReadImage(const Screen& screen, Area area, std::span<TColor> pixels, std::size_t stride);
   // The pending request when its image holds `at` on context's root; otherwise nothing, and a
@@ -112,7 +130,13 @@ class X11ScreenSource final : public ScreenSource {
   std::unique_ptr<X11SharedImage> shared_;  // null without shared memory
   bool sharingTried_ = false;               // attached at the first image sent with the pointer
   std::uint64_t answeredWithPointer_ = 0;
+  std::uint64_t squaresAnsweredWithPointer_ = 0;
   std::uint64_t imagesShared_ = 0;
+  // The image that answered this read's pixel, kept for its square.
+  std::optional<ReceivedImage> held_;
+  std::int32_t squareSide_ = 0;  // of the square the last read around the pointer took; 0: none
+  bool readingPointer_ = false;  // between a pointer read and the release of its context
+  bool squareInRead_ = false;    // that read took a square
 };
 
 }  // namespace tintscope

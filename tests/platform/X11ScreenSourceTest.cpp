@@ -252,6 +252,39 @@ TEST_P(X11ScreenSourceTest, TheSquareAgreesWithThePixelReadOnAndOffTheScreen) {
   EXPECT_TRUE(source_->Connected());
 }
 
+// A tick that reads a square has the next pointer query ask for it too: from the second such
+// tick on, resting or moving, on the screen or across its edge, the square comes with the
+// pointer, the same pixels as a square read on its own. A tick without one asks for none again.
+TEST_P(X11ScreenSourceTest, ASquareReadWithThePointerComesWithItsImage) {
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      screen_->Fill(x, y, 1, 1, static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 6), 0x80);
+  struct Step {
+    TPoint at;
+    std::int32_t side;  // 0: no square
+    bool fromPointer;   // the square came with the pointer query
+  };
+  // Where the pointer goes as the source guesses it: resting, the same step again; the first
+  // read, and a jump, give no guess that holds the square.
+  const Step steps[] = {{{20, 20}, 21, false}, {{20, 20}, 21, false}, {{20, 20}, 21, true},  // the rest known
+                        {{22, 21}, 21, false}, {{24, 22}, 21, true},  {{26, 23}, 21, true},  // moving on
+                        {{3, 2}, 21, false},   {{3, 2}, 15, false},   {{3, 2}, 15, true},    // across the edge
+                        {{3, 2}, 0, false},    {{3, 2}, 15, false},   {{3, 2}, 15, true},    // none, then again
+                        {{30, 30}, 31, false}, {{30, 30}, 31, false}, {{30, 30}, 31, true}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    screen_->MovePointer(step.at.X, step.at.Y);
+    const std::uint64_t before = source_->SquaresAnsweredWithPointer();
+    ScreenRegion region;
+    const ScreenSample sample = step.side ? ReadScreenPixel(*source_, &region, step.side) : ReadScreenPixel(*source_);
+    EXPECT_EQ(source_->SquaresAnsweredWithPointer() - before, step.fromPointer ? 1u : 0u) << "step " << i;
+    if (!step.side) continue;
+    EXPECT_EQ(region.Around(0, 0), sample.Color) << "step " << i;
+    const ScreenRegion alone = ReadScreenRegion(*source_, step.at, step.side);
+    EXPECT_EQ(region.Pixels, alone.Pixels) << "step " << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, X11ScreenSourceTest, testing::Values(24, 16),
                          [](const testing::TestParamInfo<int>& info) { return "Depth" + std::to_string(info.param); });
 
@@ -372,6 +405,19 @@ TEST_P(X11ConnectionTest, ReadsTheSameThroughSharedMemoryOrTheSocket) {
   EXPECT_EQ(ReadScreenPixel(source, &region).Color, colourAt(113, 49));
   EXPECT_EQ(region.Pixels.at(0), colourAt(106, 42));
   EXPECT_EQ(region.Pixels.at(14 * ScreenRegion::Side + 14), colourAt(120, 56));
+  // The next squares come with the pointer query where it was guessed right, through the same
+  // path; each square the same either way.
+  const std::pair<TPoint, bool> squares[] = {{{113, 49}, true}, {{115, 51}, false}, {{117, 53}, true}, {{117, 53}, true}};
+  for (const auto& [at, fromPointer] : squares) {
+    screen.MovePointer(at.X, at.Y);
+    const std::uint64_t before = source.SquaresAnsweredWithPointer();
+    EXPECT_EQ(ReadScreenPixel(source, &region).Color, colourAt(at.X, at.Y));
+    EXPECT_EQ(source.SquaresAnsweredWithPointer() - before, fromPointer ? 1u : 0u) << "at " << at.X << "," << at.Y;
+    for (int row = 0; row < ScreenRegion::Side; ++row)
+      for (int column = 0; column < ScreenRegion::Side; ++column)
+        ASSERT_EQ(region.Around(column - 7, row - 7), colourAt(at.X + column - 7, at.Y + row - 7))
+            << "at " << at.X << "," << at.Y << " + " << column << "," << row;
+  }
   EXPECT_TRUE(source.Connected());
   EXPECT_EQ(source.ImagesThroughSharedMemory() > 0, GetParam().shared) << source.ImagesThroughSharedMemory();
 }

@@ -110,6 +110,10 @@ TEST_F(InspectorTest, IOutsideAFieldOrAltIOpensItAndEscClosesItAlone) {
   ASSERT_NE(form_->Inspector(), nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Inspector()));
   EXPECT_EQ(form_->Button1->internalWinId(), 0u) << "opening the inspector made the main window's controls native";
+  // Esc goes where the server has the keyboard, which may follow Qt's activation late.
+  QProcess xdotool;
+  xdotool.start("xdotool", {"windowfocus", "--sync", QString::number(form_->Inspector()->internalWinId())});
+  ASSERT_TRUE(xdotool.waitForFinished(5000) && xdotool.exitCode() == 0);
   ASSERT_TRUE(PressKeys("Escape"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Inspector().isVisible(); }, 2000));
   EXPECT_TRUE(form_->isVisible());

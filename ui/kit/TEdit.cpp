@@ -21,7 +21,8 @@ constexpr int HeldToCatchUp = 3;
 
 }  // namespace
 
-TEdit::TEdit(QWidget* parent, const QString& accessibleName) : QLineEdit(parent) {
+TEdit::TEdit(QWidget* parent, const QString& accessibleName, qsizetype laidOutKept)
+    : QLineEdit(parent), laidOut_(laidOutKept) {
   setReadOnly(true);
   setAccessibleName(accessibleName);
   setTextMargins(0, 0, 0, 0);

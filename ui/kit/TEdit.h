@@ -17,7 +17,9 @@ namespace tintscope {
 
 class TEdit : public QLineEdit, public PaintsDirectly {
  public:
-  TEdit(QWidget* parent, const QString& accessibleName);
+  // Keeps up to laidOutKept texts laid out (MaxLaidOut, below, for values that come back
+  // as the pointer roams; a few for texts that rarely repeat).
+  TEdit(QWidget* parent, const QString& accessibleName, qsizetype laidOutKept = MaxLaidOut);
 
   // Shows text from its start, as a field too narrow for it would. The field paints the newest
   // text at once; the line edit's own copy, which Qt lays out anew at every change, is brought
@@ -94,7 +96,7 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   // Gives the line edit the text shown, when it lags behind.
   void CatchUp();
 
-  QCache<QString, LaidOutText> laidOut_{MaxLaidOut};
+  QCache<QString, LaidOutText> laidOut_;
   // The run compact texts are drawn through: the field's raw font and flags, with the glyphs
   // and places of the text drawn.
   QGlyphRun run_;

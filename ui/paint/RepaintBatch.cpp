@@ -5,8 +5,10 @@
 #include <QEvent>
 #include <QPainter>
 #include <QWindow>
+#include <QtMath>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace tintscope {
@@ -46,9 +48,36 @@ bool Uncovered(const QWidget& widget) {
   return true;
 }
 
+// The box around the pixels of area (in image's device pixels) that differ from before, which
+// holds that area as it was; empty when none does.
+QRect ChangedBox(const QImage& before, const QImage& image, const QRect& area) {
+  const int bytes = image.depth() / 8;
+  const auto rowBytes = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(bytes);
+  int top = -1, bottom = -1, left = area.width(), right = -1;
+  for (int y = 0; y < area.height(); ++y) {
+    const uchar* was = before.constScanLine(y);
+    const uchar* is = image.constScanLine(area.y() + y) + static_cast<std::ptrdiff_t>(area.x()) * bytes;
+    if (std::memcmp(was, is, rowBytes) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    std::size_t first = 0, last = rowBytes - 1;
+    while (was[first] == is[first]) ++first;
+    while (was[last] == is[last]) --last;
+    left = std::min(left, static_cast<int>(first) / bytes);
+    right = std::max(right, static_cast<int>(last) / bytes);
+  }
+  if (top < 0) return {};
+  return QRect(QPoint(area.x() + left, area.y() + top), QPoint(area.x() + right, area.y() + bottom));
+}
+
 }  // namespace
 
 RepaintBatch* RepaintBatch::open_ = nullptr;
+std::vector<QPointer<QWidget>> RepaintBatch::changesOnly_;
+
+void RepaintBatch::SendOnlyChanges(QWidget& window) {
+  if (std::find(changesOnly_.begin(), changesOnly_.end(), &window) == changesOnly_.end()) changesOnly_.emplace_back(&window);
+}
 
 RepaintBatch::RepaintBatch() : outer_(open_) {
   if (!outer_) open_ = this;
@@ -78,6 +107,7 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
     return widgets;
   std::vector<QWidget*> others;
   std::vector<std::pair<PaintsDirectly*, QPoint>> direct;  // each with its place in the window
+  std::vector<const QWidget*> directWidgets;
   QRegion region;
   for (QWidget* widget : widgets) {
     auto* paints = dynamic_cast<PaintsDirectly*>(widget);
@@ -85,12 +115,29 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
     if (paints && widget->isVisible() && widget->updatesEnabled() && Uncovered(*widget) &&
         paints->PaintsAsItselfOn(*store->paintDevice())) {
       direct.emplace_back(paints, widget->mapTo(&window, QPoint()));
+      directWidgets.push_back(widget);
       region += QRect(direct.back().second, widget->size());
     } else {
       others.push_back(widget);
     }
   }
   if (direct.empty()) return others;
+  // What the window shows now of each widget, to send only what the paint changes. The
+  // backing store holds what was last sent to the screen.
+  QPaintDevice* device = store->paintDevice();
+  const qreal ratio = device->devicePixelRatio();
+  const bool changesOnly = device->devType() == QInternal::Image && static_cast<QImage*>(device)->depth() % 8 == 0 &&
+                           std::find(changesOnly_.begin(), changesOnly_.end(), &window) != changesOnly_.end();
+  std::vector<std::pair<QRect, QImage>> before;  // each widget's area in device pixels, and its pixels
+  if (changesOnly)
+    for (std::size_t i = 0; i < direct.size(); ++i) {
+      // A device pixel more each side where the window's pixels do not fall on whole ones.
+      const int margin = ratio == qFloor(ratio) ? 0 : 1;
+      const QRect area = QRect(direct[i].second * ratio, directWidgets[i]->size() * ratio)
+                             .adjusted(-margin, -margin, margin, margin)
+                             .intersected(static_cast<QImage*>(device)->rect());
+      before.emplace_back(area, static_cast<QImage*>(device)->copy(area));
+    }
   store->beginPaint(region);
   {
     // The device as beginPaint leaves it: a backing store may hand out another buffer.
@@ -101,8 +148,20 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
       paints->PaintOn(painter);
     }
   }
+  QRegion changed = region;
+  if (changesOnly && store->paintDevice() == device) {
+    changed = QRegion();
+    for (const auto& [area, pixels] : before) {
+      const QRect box = ChangedBox(pixels, *static_cast<QImage*>(device), area);
+      if (box.isEmpty()) continue;
+      // Back in the window's pixels, outward.
+      const QPoint first(qFloor(box.left() / ratio), qFloor(box.top() / ratio));
+      const QPoint end(qCeil((box.right() + 1) / ratio), qCeil((box.bottom() + 1) / ratio));
+      changed += QRect(first, end - QPoint(1, 1));
+    }
+  }
   store->endPaint();
-  store->flush(region, handle);
+  if (!changed.isEmpty()) store->flush(changed, handle);
   return others;
 }
 

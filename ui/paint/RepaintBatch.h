@@ -53,6 +53,12 @@ class RepaintBatch {
   // QWidget::update() does.
   static void Update(QWidget& widget);
 
+  // From now on, what is painted straight into window goes to the screen only where its pixels
+  // changed (the box around them, widget by widget), rather than each widget whole: for a
+  // window of wide fields whose texts change in part, and whose every repaint is sent to the
+  // X server in the request.
+  static void SendOnlyChanges(QWidget& window);
+
  private:
   // Paints those of widgets (all of window) that can paint directly, when the window is on the
   // screen with a backing store of its size and nothing covers them; returns the others.
@@ -63,6 +69,7 @@ class RepaintBatch {
   std::vector<QPointer<QWidget>> widgets_;
   RepaintBatch* outer_;
   static RepaintBatch* open_;
+  static std::vector<QPointer<QWidget>> changesOnly_;  // the windows SendOnlyChanges named
 };
 
 }  // namespace tintscope

@@ -15,25 +15,25 @@ namespace {
 // The device pixel on which an edge offset pixels of the window's from its corner falls.
 int DeviceEdge(int offset, qreal ratio) { return qRound(offset * ratio); }
 
-// A light and a mid grey in quarters of the cell: no pixel colour is read into it, and it does
-// not pass for black as an unreadable value would. The cell spans device pixels [left, right)
-// and [top, bottom); its quarters meet at its middle, which for a cell cut by the view's edge
-// may lie beyond it.
-void PaintChecker(QPainter& painter, int left, int top, int right, int bottom, int middleX, int middleY) {
-  const int xs[] = {left, std::clamp(middleX, left, right), right}, ys[] = {top, std::clamp(middleY, top, bottom), bottom};
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 2; ++x) {
-      if (xs[x] == xs[x + 1] || ys[y] == ys[y + 1]) continue;
-      painter.fillRect(QRect(QPoint(xs[x], ys[y]), QPoint(xs[x + 1] - 1, ys[y + 1] - 1)),
-                       (x + y) % 2 == 0 ? QColor(204, 204, 204) : QColor(153, 153, 153));
-    }
+// A light and a mid grey in quarters of a cell: no pixel colour is read into it, and it does
+// not pass for black as an unreadable value would.
+constexpr QRgb LightGrey = 0xFFCCCCCC, MidGrey = 0xFF999999;
+
+// Fills the part of rect that lies on image (RGB32) with colour.
+void Fill(QImage& image, const QRect& rect, QRgb colour) {
+  const QRect on = rect.intersected(image.rect());
+  for (int y = on.top(); y <= on.bottom(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    std::fill(line + on.left(), line + on.right() + 1, colour);
+  }
 }
 
 // Black on light colours, white on dark ones, by the colour's luma.
-QColor RingFor(TColor color) {
-  if (color < 0) return Qt::black;  // on the checker
+QRgb RingFor(TColor color) {
+  constexpr QRgb Black = 0xFF000000, White = 0xFFFFFFFF;
+  if (color < 0) return Black;  // on the checker
   const QColor fill = ToQColor(color);
-  return 299 * fill.red() + 587 * fill.green() + 114 * fill.blue() >= 128000 ? Qt::black : Qt::white;
+  return 299 * fill.red() + 587 * fill.green() + 114 * fill.blue() >= 128000 ? Black : White;
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ bool PaintLoupeCells(QPainter& painter, qreal ratio, const ScreenRegion& region,
   // drawn on at any ratio above 1.
   const int deviceView = DeviceEdge(look.View, ratio);
   QImage cells(deviceView, deviceView, QImage::Format_RGB32);
-  QPainter device(&cells);
-  // Cell i (0 to side - 1, the centre at radius) starts at window pixel origin + i * zoom.
+  // Cell i (0 to side - 1, the centre at radius) starts at window pixel origin + i * zoom; the
+  // cells cover the whole view.
   const int origin = look.View / 2 - look.Zoom / 2 - radius * look.Zoom;
   std::vector<int> edges(static_cast<std::size_t>(side) + 1), middles(static_cast<std::size_t>(side));
   for (int i = 0; i <= side; ++i)
@@ -62,29 +62,48 @@ bool PaintLoupeCells(QPainter& painter, qreal ratio, const ScreenRegion& region,
   for (int i = 0; i < side; ++i)
     middles[static_cast<std::size_t>(i)] = DeviceEdge(origin + i * look.Zoom + look.Zoom / 2, ratio);
   const auto at = [](const std::vector<int>& v, int i) { return v[static_cast<std::size_t>(i)]; };
-  for (int row = 0; row < side; ++row)
+  // Row by row of cells: one line of device pixels for the cells' upper halves and one for
+  // their lower halves (they differ only in a checker, whose quarters meet at the cell's
+  // middle, which for a cell cut by the view's edge may lie beyond it), copied to every line
+  // of the row.
+  std::vector<QRgb> upper(static_cast<std::size_t>(deviceView)), lower(static_cast<std::size_t>(deviceView));
+  for (int row = 0; row < side; ++row) {
+    const int top = at(edges, row), bottom = at(edges, row + 1);
+    if (top == bottom) continue;
     for (int column = 0; column < side; ++column) {
+      const int left = at(edges, column), right = at(edges, column + 1);
+      if (left == right) continue;
       const TColor color = region.Around(column - radius, row - radius);
-      const int left = at(edges, column), top = at(edges, row), right = at(edges, column + 1), bottom = at(edges, row + 1);
-      if (left == right || top == bottom) continue;
-      if (color == -1)
-        PaintChecker(device, left, top, right, bottom, at(middles, column), at(middles, row));
-      else
-        device.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), ToQColor(color));
+      const auto first = upper.begin() + left, last = upper.begin() + right;
+      if (color == -1) {
+        const auto middle = upper.begin() + std::clamp(at(middles, column), left, right);
+        std::fill(first, middle, LightGrey);
+        std::fill(middle, last, MidGrey);
+        std::fill(lower.begin() + (first - upper.begin()), lower.begin() + (middle - upper.begin()), MidGrey);
+        std::fill(lower.begin() + (middle - upper.begin()), lower.begin() + (last - upper.begin()), LightGrey);
+      } else {
+        const QRgb fill = ToQColor(color).rgb();
+        std::fill(first, last, fill);
+        std::fill(lower.begin() + left, lower.begin() + right, fill);
+      }
     }
+    const int middle = std::clamp(at(middles, row), top, bottom);
+    for (int y = top; y < bottom; ++y)
+      std::copy(y < middle ? upper.begin() : lower.begin(), y < middle ? upper.end() : lower.end(),
+                reinterpret_cast<QRgb*>(cells.scanLine(y)));
+  }
   // The ring lies on the outlined cells' own border, so the cells round it stay whole: one
   // window pixel wide, in whole device pixels. Where the square is wider than the view, the
   // sides that fall outside it are not seen.
-  const QColor ring = RingFor(look.RingAgainst);
+  const QRgb ring = RingFor(look.RingAgainst);
   const int half = look.Outlined / 2;
   const int firstWindow = look.View / 2 - look.Zoom / 2 - half * look.Zoom;
   const int first = DeviceEdge(firstWindow, ratio), last = DeviceEdge(firstWindow + look.Outlined * look.Zoom, ratio) - 1;
   const int width = std::max(1, qRound(ratio));
-  device.fillRect(QRect(QPoint(first, first), QPoint(last, first + width - 1)), ring);
-  device.fillRect(QRect(QPoint(first, last - width + 1), QPoint(last, last)), ring);
-  device.fillRect(QRect(QPoint(first, first), QPoint(first + width - 1, last)), ring);
-  device.fillRect(QRect(QPoint(last - width + 1, first), QPoint(last, last)), ring);
-  device.end();
+  Fill(cells, QRect(QPoint(first, first), QPoint(last, first + width - 1)), ring);
+  Fill(cells, QRect(QPoint(first, last - width + 1), QPoint(last, last)), ring);
+  Fill(cells, QRect(QPoint(first, first), QPoint(first + width - 1, last)), ring);
+  Fill(cells, QRect(QPoint(last - width + 1, first), QPoint(last, last)), ring);
   cells.setDevicePixelRatio(ratio);
   painter.drawImage(QPointF(0, 0), cells);
   return true;

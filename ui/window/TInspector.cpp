@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,13 +32,15 @@
 #include "PlaceBeside.h"
 #include "RepaintBatch.h"
 #include "SampleSquare.h"
+#include "TEdit.h"
 #include "TShape.h"
 #include "WindowFrame.h"
 
 namespace tintscope {
 
-// The magnified square: it paints the cells and takes the wheel for the zoom.
-class InspectorLoupe : public QWidget {
+// The magnified square: it paints the cells (at the tick's end, with the fields) and takes the
+// wheel for the zoom.
+class InspectorLoupe : public QWidget, public PaintsDirectly {
  public:
   explicit InspectorLoupe(TInspector& inspector) : QWidget(&inspector), inspector_(inspector) {
     setObjectName("InspectorLoupe");
@@ -60,6 +63,9 @@ class InspectorLoupe : public QWidget {
     }
   }
 
+  bool PaintsAsItselfOn(const QPaintDevice&) override { return true; }
+  void PaintOn(QPainter& painter) override { Paint(painter); }
+
   QString Description() const {
     const int side = LoupeRegionSide(TInspector::LoupeView, look_.Zoom);
     return QStringLiteral("%1 by %1 pixels at %2x, the sampled %3 by %3 outlined")
@@ -71,7 +77,7 @@ class InspectorLoupe : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    if (!PaintLoupeCells(painter, devicePixelRatioF(), region_, look_)) painter.fillRect(rect(), palette().window());
+    Paint(painter);
   }
 
   void wheelEvent(QWheelEvent* event) override {
@@ -84,6 +90,10 @@ class InspectorLoupe : public QWidget {
   }
 
  private:
+  void Paint(QPainter& painter) {
+    if (!PaintLoupeCells(painter, devicePixelRatioF(), region_, look_)) painter.fillRect(rect(), palette().window());
+  }
+
   TInspector& inspector_;
   ScreenRegion region_;
   LoupeLook look_{TInspector::LoupeView, TInspector::FirstZoom, TInspector::FirstSample, -1};
@@ -95,8 +105,8 @@ namespace {
 // Room left between the inspector and the window it opens beside.
 constexpr int Gap = 8;
 
-const QString Pass = QStringLiteral("pass");
-const QString Fail = QStringLiteral("fail");
+constexpr QLatin1StringView Pass("pass");
+constexpr QLatin1StringView Fail("fail");
 
 // A screen reader hears the inspector as a frame and the magnified square as an image whose
 // description says what it shows; to Qt both are plain widgets ("filler").
@@ -119,22 +129,44 @@ QString Latin1(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A read-only field a screen reader knows by name; its text is the value.
-QLineEdit* ValueField(QWidget* parent, const QString& name, int width) {
-  auto* field = new QLineEdit(parent);
-  field->setReadOnly(true);
-  field->setAccessibleName(name);
+// Texts a field keeps laid out: a form's text under a moving pointer seldom comes back, and a
+// value that holds still is the one kept.
+constexpr qsizetype LaidOutKept = 8;
+
+// A read-only field a screen reader knows by name; its text is the value. Drawn as the main
+// window's fields are (straight into the window at the tick's end, its panel copied), in the
+// window's own font.
+TEdit* ValueField(QWidget* parent, const QString& name, int width) {
+  auto* field = new TEdit(parent, name, LaidOutKept);
+  field->setFont(QFont());
   field->setObjectName(name);
   field->setFixedWidth(width);
   return field;
 }
 
-// Written only when it changes: the line edit lays its text out and repaints at every write.
-// Shown from its start, as the main window's fields show theirs.
-void Show(QLineEdit* field, const QString& text) {
-  if (field->text() == text) return;
-  field->setText(text);
-  field->setCursorPosition(0);
+// Written only when it changes, and shown from its start, as the main window's fields are.
+void Show(TEdit* field, QLatin1StringView text) {
+  if (!field->Shows(text)) field->SetText(text);
+}
+void Show(TEdit* field, const std::string& text) {
+  Show(field, QLatin1StringView(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// A field paints its background itself (it paints opaquely, so that a new value repaints it
+// alone): in a group box, the colour the box paints around it, which the style may tint.
+void TakeBoxBackground(QGroupBox& box) {
+  QImage painted(box.size(), QImage::Format_RGB32);
+  box.render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  for (TEdit* field : box.findChildren<TEdit*>(Qt::FindDirectChildrenOnly)) {
+    const QRect place = field->geometry();
+    const QRgb around = painted.pixel(place.topLeft());
+    if (painted.pixel(place.bottomRight()) != around) continue;  // no one colour: left as it is
+    // In a role of its own: the style draws the frame from the window's colour.
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::AlternateBase, QColor::fromRgb(around));
+    field->setPalette(palette);
+    field->setBackgroundRole(QPalette::AlternateBase);
+  }
 }
 
 QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy) {
@@ -164,6 +196,8 @@ TInspector::TInspector(QWidget* owner)
   setObjectName("Inspector");
   setWindowTitle(QStringLiteral("Tintscope inspector"));
   setAttribute(Qt::WA_QuitOnClose, false);
+  // Its long fields change a few glyphs at a time: only those go to the screen.
+  RepaintBatch::SendOnlyChanges(*this);
   Build();
   Refresh();
 }
@@ -226,7 +260,7 @@ void TInspector::Build() {
   const std::span<const ColorFormInfo> forms = ColorForms();
   for (std::size_t i = 0; i < forms.size(); ++i) {
     const QString label = Latin1(std::string(forms[i].Label));
-    QLineEdit* field = ValueField(formsBox, label, 280);
+    TEdit* field = ValueField(formsBox, label, 280);
     field->setToolTip(Latin1(std::string(forms[i].Description)) + QStringLiteral(": Enter copies it"));
     auto* copy = new QToolButton(formsBox);
     copy->setText(QStringLiteral("Copy"));
@@ -311,6 +345,9 @@ void TInspector::Build() {
   whole->addLayout(kept);
   whole->addWidget(contrastBox);
   whole->setSizeConstraint(QLayout::SetFixedSize);
+  whole->activate();
+  TakeBoxBackground(*formsBox);
+  TakeBoxBackground(*contrastBox);
 
   zoomBox_->setCurrentIndex(static_cast<int>(std::find(Zooms.begin(), Zooms.end(), zoom_) - Zooms.begin()));
   connect(zoomBox_, &QComboBox::currentIndexChanged, this,
@@ -396,28 +433,28 @@ void TInspector::Refresh() {
   loupe_->Show(region_, LoupeLook{LoupeView, zoom_, sampleSize_, sampled_});
 
   pixelSwatch_->SetBrushColor(pixel_ < 0 ? 0 : pixel_);
-  Show(pixelText_, Latin1(FormatColor(pixel_).Hash));
-  Show(positionText_, QStringLiteral("%1, %2").arg(position_.X).arg(position_.Y));
+  Show(pixelText_, FormatColor(pixel_).Hash);
+  Show(positionText_, std::to_string(position_.X) + ", " + std::to_string(position_.Y));
   sampleSwatch_->SetBrushColor(sampled_ < 0 ? 0 : sampled_);
-  Show(sampleText_, Latin1(FormatColor(sampled_).Hash));
+  Show(sampleText_, FormatColor(sampled_).Hash);
   const std::span<const ColorFormInfo> forms = ColorForms();
-  for (std::size_t i = 0; i < forms.size(); ++i) Show(forms_[i], Latin1(ColorFormText(forms[i].Form, sampled_)));
+  for (std::size_t i = 0; i < forms.size(); ++i) Show(forms_[i], ColorFormText(forms[i].Form, sampled_));
   ShowContrast();
 }
 
 void TInspector::ShowContrast() {
   if (!reference_ || !read_) {
-    for (QLineEdit* field : {ratioText_, sampleOnReference_, referenceOnSample_}) Show(field, QString());
-    for (QLineEdit* field : levels_) Show(field, QString());
+    for (TEdit* field : {ratioText_, sampleOnReference_, referenceOnSample_}) Show(field, QLatin1StringView());
+    for (TEdit* field : levels_) Show(field, QLatin1StringView());
     return;
   }
   const ContrastReport report = ContrastAgainst(RgbOf(sampled_), *reference_);
-  Show(ratioText_, Latin1(ContrastRatioText(report.Ratio)));
+  Show(ratioText_, ContrastRatioText(report.Ratio));
   const bool met[] = {report.Levels.AaNormalText, report.Levels.AaLargeText, report.Levels.AaaNormalText,
                       report.Levels.AaaLargeText, report.Levels.NonText};
   for (std::size_t i = 0; i < levels_.size(); ++i) Show(levels_[i], met[i] ? Pass : Fail);
-  Show(sampleOnReference_, Latin1(ApcaText(report.SampleOnReference)));
-  Show(referenceOnSample_, Latin1(ApcaText(report.ReferenceOnSample)));
+  Show(sampleOnReference_, ApcaText(report.SampleOnReference));
+  Show(referenceOnSample_, ApcaText(report.ReferenceOnSample));
 }
 
 void TInspector::UseSampleAsReference() {
@@ -455,12 +492,12 @@ void TInspector::Say(const QString& message) { message_->setText(message); }
 
 void TInspector::CopyForm(std::size_t i) {
   if (i >= forms_.size() || !read_) return;
-  const QString text = forms_[i]->text();
+  const QString text = forms_[i]->Text();
   CopyText(text);
   Say(QStringLiteral("Copied %1").arg(text));
 }
 
-QString TInspector::FormText(std::size_t i) const { return i < forms_.size() ? forms_[i]->text() : QString(); }
+QString TInspector::FormText(std::size_t i) const { return i < forms_.size() ? forms_[i]->Text() : QString(); }
 
 bool TInspector::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);

@@ -28,6 +28,7 @@ namespace tintscope {
 
 class BesideOwner;
 class InspectorLoupe;
+class TEdit;
 class TShape;
 
 class TInspector : public QWidget {
@@ -102,18 +103,18 @@ class TInspector : public QWidget {
   QComboBox* sampleBox_ = nullptr;
   QComboBox* statisticBox_ = nullptr;
   TShape* pixelSwatch_ = nullptr;
-  QLineEdit* pixelText_ = nullptr;
-  QLineEdit* positionText_ = nullptr;
+  TEdit* pixelText_ = nullptr;
+  TEdit* positionText_ = nullptr;
   TShape* sampleSwatch_ = nullptr;
-  QLineEdit* sampleText_ = nullptr;
-  std::vector<QLineEdit*> forms_;  // in ColorForms' order
+  TEdit* sampleText_ = nullptr;
+  std::vector<TEdit*> forms_;  // in ColorForms' order
   TShape* referenceSwatch_ = nullptr;
   QLineEdit* referenceField_ = nullptr;
   QLabel* message_ = nullptr;
-  QLineEdit* ratioText_ = nullptr;
-  std::array<QLineEdit*, 5> levels_{};  // AA normal, AA large, AAA normal, AAA large, non-text
-  QLineEdit* sampleOnReference_ = nullptr;
-  QLineEdit* referenceOnSample_ = nullptr;
+  TEdit* ratioText_ = nullptr;
+  std::array<TEdit*, 5> levels_{};  // AA normal, AA large, AAA normal, AAA large, non-text
+  TEdit* sampleOnReference_ = nullptr;
+  TEdit* referenceOnSample_ = nullptr;
 
   int zoom_ = FirstZoom;
   int sampleSize_ = FirstSample;
