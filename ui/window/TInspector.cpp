@@ -220,11 +220,9 @@ void TInspector::Build() {
   profileText_ = new QLabel(this);
   profileText_->setObjectName("ColourSpace");
   profileText_->setWordWrap(true);
-  profileText_->setFixedWidth(LoupeView + 40);
   reading->addWidget(Caption(this, QStringLiteral("sRGB"), srgbText_), 6, 0);
   reading->addWidget(srgbText_, 6, 1, 1, 2);
   reading->addWidget(srgbSwitch_, 7, 0, 1, 3);
-  reading->addWidget(profileText_, 8, 0, 1, 3);
 
   auto* left = new QVBoxLayout;
   left->addWidget(loupe_, 0, Qt::AlignHCenter);
@@ -325,6 +323,8 @@ void TInspector::Build() {
   auto* whole = new QVBoxLayout(this);
   whole->setContentsMargins(6, 6, 6, 6);
   whole->addLayout(top);
+  // The whole width, so that the window grows by one line for it.
+  whole->addWidget(profileText_);
   whole->addLayout(kept);
   whole->addWidget(contrastBox);
   whole->setSizeConstraint(QLayout::SetFixedSize);
