@@ -54,7 +54,10 @@ int RunWindow(int& argc, char* argv[], const tintscope::CommandLine& commandLine
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(tintscope::ApplicationIcon())));
 
   const auto screen = tintscope::CreatePlatformScreenSource(commandLine.Display);
+  // For the inspector's and the copy menu's sRGB values; the window's fields show the pixels'.
+  const auto profiles = tintscope::CreatePlatformDisplayProfiles(commandLine.Display);
   tintscope::TForm1 form(*screen);
+  form.UseDisplayProfiles(profiles.get());
   tintscope::MarkFixedSizeWindow(form.winId());  // winId() creates the native window
   form.show();
   // After show(): the loupe and the inspector place themselves beside the main window's frame.

@@ -244,6 +244,18 @@ TEST_F(AccessibilityTest, InspectorNamesEveryControlAndEveryValueIsReadable) {
   const Node* fromReadout = Find(nodes, "push button", "Reference from the readout");
   ASSERT_NE(fromReadout, nullptr);
   EXPECT_TRUE(fromReadout->keyBindings.starts_with("Press=Alt+R")) << fromReadout->keyBindings;
+  // The switch between the display's values and sRGB, with its Alt letter; with no profile on
+  // this server, the sample in sRGB is the pixel's value, and the window says why.
+  const Node* srgbSwitch = Find(nodes, "check box", "sRGB values");
+  ASSERT_NE(srgbSwitch, nullptr);
+  // (Qt names a check box's letter as typed, a push button's in capitals.)
+  EXPECT_TRUE(srgbSwitch->keyBindings.starts_with("Toggle=Alt+v") || srgbSwitch->keyBindings.starts_with("Toggle=Alt+V"))
+      << srgbSwitch->keyBindings;
+  ASSERT_NE(Find(nodes, "text", "Sample in sRGB"), nullptr);
+  EXPECT_EQ(Find(nodes, "text", "Sample in sRGB")->text, "#C83228");
+  EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [](const Node& n) {
+    return n.role == "label" && n.name == "This monitor has no colour profile: its values are sRGB";
+  }));
   for (const char* name : {"Pixel colour", "Sample colour", "Reference colour"}) {
     const Node* swatch = Find(nodes, "image", name);
     ASSERT_NE(swatch, nullptr) << name;

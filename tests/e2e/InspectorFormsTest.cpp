@@ -56,9 +56,9 @@ TEST_F(InspectorFormsTest, EachFormPastesBackExactlyFromTheClipboardAndThePrimar
       << "the inspector covers the main window";
 
   ASSERT_TRUE(Xdotool({"windowfocus", "--sync", std::to_string(inspector->id)}));
-  // From the zoom: the sample settings and the pixel's three fields, then the forms in order,
+  // From the zoom: the sample settings, the sRGB switch and the four fields of the reading, then the forms in order,
   // each the next by Down.
-  ASSERT_TRUE(Xdotool({"key", "--delay", "50", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"}));
+  ASSERT_TRUE(Xdotool({"key", "--delay", "50", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"}));
   const TColor value = 0x00996633;
   for (const ColorFormInfo& form : ColorForms()) {
     const std::string expected = ColorFormText(form.Form, value);

@@ -334,7 +334,7 @@ bool Overlap(const TopWindow& a, const TopWindow& b) {
 class InspectorCase : public ProgramCase {};
 
 // I in the main window opens the inspector beside it, clear of it, with the keyboard: its Hex
-// form, six Tabs from the zoom, is copied by Enter; Esc closes it alone, and the readout goes on.
+// form, eight Tabs from the zoom, is copied by Enter; Esc closes it alone, and the readout goes on.
 TEST_P(InspectorCase, OpensBesideByItsKeyCopiesAFormAndClosesAlone) {
   ASSERT_TRUE(program_->StartFocused());
   ASSERT_TRUE(Eventually([&] { return program_->SwatchShows(Colour(PatchA)); }, program_->Patience()));
@@ -351,7 +351,7 @@ TEST_P(InspectorCase, OpensBesideByItsKeyCopiesAFormAndClosesAlone) {
   EXPECT_FALSE(Overlap(*inspector, program_->MainWindow())) << "the inspector " << Where(*inspector) << " covers the main window";
 
   ASSERT_TRUE(ProgramDriver::Focus(*inspector));
-  EXPECT_EQ(program_->CopiedText({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"}), "#C83228");
+  EXPECT_EQ(program_->CopiedText({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"}), "#C83228");
   ASSERT_TRUE(program_->Press({"Escape"}));
   EXPECT_TRUE(Eventually([&] { return program_->Dialogs().empty(); }, program_->Patience())) << "Esc left it open";
   EXPECT_TRUE(program_->Running());

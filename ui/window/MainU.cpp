@@ -10,6 +10,7 @@
 #include "AboutInfo.h"
 #include "AccessibleRoles.h"
 #include "CopyMenu.h"
+#include "DisplayProfiles.h"
 #include "ErrorHook.h"
 #include "InputBox.h"
 #include "KeepNormalSize.h"
@@ -198,6 +199,9 @@ void TForm1::OpenInspector(bool activate) {
     inspector_ = new TInspector(this);
     // A zoom or a sample that needs another square reads it at once, paused or not.
     inspector_->SquareWanted = [this] { ReadForInspector(); };
+    inspector_->UseProfiles(profiles_);
+    inspector_->SetSrgbValues(srgbValues_);
+    inspector_->SrgbValuesToggled = [this](bool on) { srgbValues_ = on; };
   }
   if (!inspector_->isVisible()) {
     RunHandler([this] { Timer1->EndRest(); });
@@ -206,6 +210,16 @@ void TForm1::OpenInspector(bool activate) {
     ReadForInspector();
   }
   inspector_->Open(activate);
+}
+
+void TForm1::UseDisplayProfiles(DisplayProfiles* profiles) {
+  profiles_ = profiles;
+  if (inspector_) inspector_->UseProfiles(profiles);
+}
+
+void TForm1::SetSrgbValues(bool on) {
+  srgbValues_ = on;
+  if (inspector_) inspector_->SetSrgbValues(on);
 }
 
 void TForm1::ReadForInspector() {
@@ -220,7 +234,11 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   QStringList fields;
   for (const TEdit* field : {Edit1, Edit2, Edit3, Edit5, Edit6, Edit7}) fields << field->Text();
   // Until a first good tick there is no colour to copy (the swatch's white is no reading).
-  const CopyMenuValues values{Shape1->BrushColor(), fields, !Edit7->Text().isEmpty()};
+  CopyMenuValues values{Shape1->BrushColor(), fields, !Edit7->Text().isEmpty(), std::nullopt};
+  if (values.Shown && profiles_)
+    if (const auto profile = profiles_->ProfileAt(shownPosition_); !profile->Conversion->IsIdentity())
+      values.Srgb = ToSrgbPixel(*profile->Conversion, values.Color);
+  const SwitchItem srgbValues{srgbValues_, [this](bool on) { SetSrgbValues(on); }};
   const CompanionItem inspector{inspector_ && inspector_->isVisible(), [this](bool open) {
                                   if (open)
                                     OpenInspector(true);
@@ -233,7 +251,7 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
                               else if (loupe_)
                                 loupe_->close();
                             }};
-  ExecCopyMenu(*this, event->globalPos(), values, inspector, loupe);
+  ExecCopyMenu(*this, event->globalPos(), values, srgbValues, inspector, loupe);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

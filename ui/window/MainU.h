@@ -10,6 +10,7 @@
 
 namespace tintscope {
 
+class DisplayProfiles;
 class KeyboardDispatcher;
 class TApplicationEvents;
 class TButton;
@@ -68,6 +69,14 @@ class TForm1 : public QWidget, private ReadoutDisplay {
   // activate it takes the keyboard focus.
   void OpenInspector(bool activate);
   TInspector* Inspector() const { return inspector_; }
+  // The monitors' profiles, for the inspector and the copy menu to give sRGB values by (the
+  // window's own fields show the pixel's values, always); null: every monitor is sRGB. They
+  // must outlive the window.
+  void UseDisplayProfiles(DisplayProfiles* profiles);
+  // The one switch between the display's values and the sRGB ones, shared by the inspector
+  // and the copy menu.
+  bool SrgbValues() const { return srgbValues_; }
+  void SetSrgbValues(bool on);
 
  protected:
   // The copy menu, anywhere outside the six fields (they keep their edit menus).
@@ -99,6 +108,8 @@ class TForm1 : public QWidget, private ReadoutDisplay {
   // The last tick's reading, when it was good, and how many ticks in a row have read the same.
   std::optional<ScreenSample> lastSample_;
   int sameTicks_ = 0;
+  DisplayProfiles* profiles_ = nullptr;
+  bool srgbValues_ = false;
 };
 
 }  // namespace tintscope

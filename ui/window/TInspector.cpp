@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,6 +25,7 @@
 #include "ColorForms.h"
 #include "Contrast.h"
 #include "CopyMenu.h"
+#include "DisplayProfiles.h"
 #include "KeepNormalSize.h"
 #include "LastFrame.h"
 #include "LoupeCells.h"
@@ -199,6 +201,7 @@ TInspector::TInspector(QWidget* owner)
   // Its long fields change a few glyphs at a time: only those go to the screen.
   RepaintBatch::SendOnlyChanges(*this);
   Build();
+  ShowProfile();
   Refresh();
 }
 
@@ -237,11 +240,23 @@ void TInspector::Build() {
   reading->addWidget(sampleBox_, 4, 1, 1, 2);
   reading->addWidget(Caption(this, QStringLiteral("S&tatistic"), statisticBox_), 5, 0);
   reading->addWidget(statisticBox_, 5, 1, 1, 2);
-  // Where the switch between the display's own values and sRGB converted through the
-  // display's profile goes, once there is such a conversion: every value below is as read.
-  auto* space = new QLabel(QStringLiteral("Values as the display gives them"), this);
-  space->setObjectName("ColourSpace");
-  reading->addWidget(space, 6, 0, 1, 3);
+  // The sample as sRGB beside the values the display holds, the switch that gives the forms
+  // one or the other, and the profile that tells them apart.
+  srgbText_ = ValueField(this, QStringLiteral("Sample in sRGB"), 150);
+  srgbSwitch_ = new QCheckBox(QStringLiteral("sRGB &values"), this);
+  srgbSwitch_->setObjectName("SrgbValues");
+  srgbSwitch_->setAccessibleName(QStringLiteral("sRGB values"));
+  srgbSwitch_->setAccessibleDescription(QStringLiteral("The forms and the contrast of the sample's sRGB values"));
+  connect(srgbSwitch_, &QCheckBox::toggled, this, [this](bool on) {
+    SetSrgbValues(on);
+    if (SrgbValuesToggled) SrgbValuesToggled(on);
+  });
+  profileText_ = new QLabel(this);
+  profileText_->setObjectName("ColourSpace");
+  profileText_->setWordWrap(true);
+  reading->addWidget(Caption(this, QStringLiteral("sRGB"), srgbText_), 6, 0);
+  reading->addWidget(srgbText_, 6, 1, 1, 2);
+  reading->addWidget(srgbSwitch_, 7, 0, 1, 3);
 
   auto* left = new QVBoxLayout;
   left->addWidget(loupe_, 0, Qt::AlignHCenter);
@@ -254,7 +269,7 @@ void TInspector::Build() {
   kept->setObjectName("KeptColours");
 
   // Every form of the sampled colour, each with its Copy button.
-  auto* formsBox = new QGroupBox(QStringLiteral("Forms of the sample"), this);
+  auto* formsBox = formsBox_ = new QGroupBox(QStringLiteral("Forms of the sample"), this);
   auto* formsGrid = new QGridLayout(formsBox);
   formsGrid->setVerticalSpacing(2);
   const std::span<const ColorFormInfo> forms = ColorForms();
@@ -342,6 +357,8 @@ void TInspector::Build() {
   auto* whole = new QVBoxLayout(this);
   whole->setContentsMargins(6, 6, 6, 6);
   whole->addLayout(top);
+  // The whole width, so that the window grows by one line for it.
+  whole->addWidget(profileText_);
   whole->addLayout(kept);
   whole->addWidget(contrastBox);
   whole->setSizeConstraint(QLayout::SetFixedSize);
@@ -357,7 +374,8 @@ void TInspector::Build() {
           [this](int index) { SetStatistic(index == 1 ? Statistic::Median : Statistic::Mean); });
 
   // Tab: the settings, the forms, the reference.
-  std::vector<QWidget*> order{zoomBox_, sampleBox_, statisticBox_, pixelText_, positionText_, sampleText_};
+  std::vector<QWidget*> order{zoomBox_,   sampleBox_, statisticBox_, srgbSwitch_,
+                              pixelText_, positionText_, sampleText_,  srgbText_};
   order.insert(order.end(), forms_.begin(), forms_.end());
   order.insert(order.end(), {referenceField_, set, fromSample, ratioText_});
   order.insert(order.end(), levels_.begin(), levels_.end());
@@ -384,7 +402,54 @@ void TInspector::ShowReading(const ScreenSample& sample, const ScreenRegion& reg
   pixel_ = sample.Color;
   region_ = region;
   read_ = true;
+  // No request to the system unless it said the profiles changed: cheap at every tick.
+  if (profiles_) {
+    std::shared_ptr<const DisplayProfile> profile = profiles_->ProfileAt(position_);
+    if (profile != profile_) {
+      profile_ = std::move(profile);
+      ShowProfile();
+    }
+  }
   Refresh();
+}
+
+void TInspector::UseProfiles(DisplayProfiles* profiles) {
+  profiles_ = profiles;
+  profile_ = profiles_ && read_ ? profiles_->ProfileAt(position_) : nullptr;
+  ShowProfile();
+  Refresh();
+}
+
+void TInspector::SetSrgbValues(bool on) {
+  if (on == srgbValues_) return;
+  srgbValues_ = on;
+  srgbSwitch_->setChecked(on);
+  formsBox_->setTitle(on ? QStringLiteral("Forms of the sample in sRGB") : QStringLiteral("Forms of the sample"));
+  Refresh();
+}
+
+QString TInspector::SrgbText() const { return srgbText_->Text(); }
+
+QString TInspector::ProfileText() const { return profileText_->text(); }
+
+void TInspector::ShowProfile() {
+  const DisplayProfile* profile = profile_.get();
+  QString text;
+  if (!profile || profile->Source.empty()) {
+    text = QStringLiteral("This monitor has no colour profile: its values are sRGB");
+  } else {
+    const QString source = QString::fromStdString(profile->Source);
+    const QString name = profile->Description.empty() ? QStringLiteral("with no description")
+                                                      : QStringLiteral("\u201C%1\u201D").arg(QString::fromStdString(profile->Description));
+    if (!profile->Problem.empty())
+      text = QStringLiteral("This monitor's profile (from %1) cannot be used: %2; its values are taken as sRGB")
+                 .arg(source, QString::fromStdString(profile->Problem));
+    else if (profile->Conversion->IsIdentity())
+      text = QStringLiteral("Profile %1, from %2: sRGB, so its values are sRGB").arg(name, source);
+    else
+      text = QStringLiteral("Profile %1, from %2; sRGB relative colorimetric").arg(name, source);
+  }
+  if (profileText_->text() != text) profileText_->setText(text);
 }
 
 void TInspector::SetZoom(int zoom) {
@@ -437,8 +502,17 @@ void TInspector::Refresh() {
   Show(positionText_, std::to_string(position_.X) + ", " + std::to_string(position_.Y));
   sampleSwatch_->SetBrushColor(sampled_ < 0 ? 0 : sampled_);
   Show(sampleText_, FormatColor(sampled_).Hash);
+  // The one conversion a reading takes: the sample, through its monitor's profile.
+  if (sampled_ >= 0) {
+    srgb_ = (profile_ ? *profile_->Conversion : IdentityConversion()).ToSrgb(RgbOf(sampled_));
+    const std::string hex = FormatColor(PixelOf(srgb_.Color)).Hash;
+    Show(srgbText_, srgb_.OutOfGamut ? hex + ", outside sRGB" : hex);
+  } else {
+    Show(srgbText_, QLatin1StringView());
+  }
+  const TColor shown = ShownColor();
   const std::span<const ColorFormInfo> forms = ColorForms();
-  for (std::size_t i = 0; i < forms.size(); ++i) Show(forms_[i], ColorFormText(forms[i].Form, sampled_));
+  for (std::size_t i = 0; i < forms.size(); ++i) Show(forms_[i], ColorFormText(forms[i].Form, shown));
   ShowContrast();
 }
 
@@ -448,7 +522,7 @@ void TInspector::ShowContrast() {
     for (TEdit* field : levels_) Show(field, QLatin1StringView());
     return;
   }
-  const ContrastReport report = ContrastAgainst(RgbOf(sampled_), *reference_);
+  const ContrastReport report = ContrastAgainst(RgbOf(ShownColor()), *reference_);
   Show(ratioText_, ContrastRatioText(report.Ratio));
   const bool met[] = {report.Levels.AaNormalText, report.Levels.AaLargeText, report.Levels.AaaNormalText,
                       report.Levels.AaaLargeText, report.Levels.NonText};
@@ -462,7 +536,7 @@ void TInspector::UseSampleAsReference() {
     Say(QStringLiteral("Nothing read yet to take as the reference"));
     return;
   }
-  reference_ = RgbOf(sampled_);
+  reference_ = RgbOf(ShownColor());
   const QString hex = Latin1(FormatColor(PixelOf(*reference_)).Hash);
   referenceField_->setText(hex);
   referenceSwatch_->SetBrushColor(PixelOf(*reference_));

@@ -2,8 +2,9 @@
 // The inspector: a companion window of the main one that compares and converts what the
 // readout reads. At its top the square around the pointer magnified (2x to 32x, by the wheel
 // over it or + and -), the sampled square outlined in it; beside it the pixel and the sample
-// (1 to 31 pixels square, their mean or median per channel); below, the sample in every form
-// the program knows, each copied by a click or by Enter, and its contrast against a reference
+// (1 to 31 pixels square, their mean or median per channel), and as sRGB through the monitor's
+// profile; below, the sample in every form the program knows (the display's values or the sRGB
+// ones, by one switch), each copied by a click or by Enter, and its contrast against a reference
 // colour (WCAG 2.x and APCA). It draws what it is given: the main window reads the screen on
 // its ticks and hands each reading over, so the inspector pauses, resumes and follows the
 // interval with the readout. Esc or its close button hide it; it never ends the program. A
@@ -13,13 +14,17 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "ColorTypes.h"
+#include "ProfileConversion.h"
 #include "Srgb.h"
 
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -27,6 +32,8 @@ class QToolButton;
 namespace tintscope {
 
 class BesideOwner;
+class DisplayProfiles;
+struct DisplayProfile;
 class InspectorLoupe;
 class TEdit;
 class TShape;
@@ -84,6 +91,19 @@ class TInspector : public QWidget {
   // The text shown for form i.
   QString FormText(std::size_t i) const;
 
+  // Where each reading's monitor profile comes from (null: every monitor is sRGB); it must
+  // outlive the inspector.
+  void UseProfiles(DisplayProfiles* profiles);
+  // The forms and the contrast of the sample's sRGB values (converted through the monitor's
+  // profile) rather than of the values the display holds; the same where the monitor is sRGB.
+  bool SrgbValues() const { return srgbValues_; }
+  void SetSrgbValues(bool on);
+  // Told when the user turns the switch.
+  std::function<void(bool)> SrgbValuesToggled;
+  // The sample as sRGB, and what the inspector says of the monitor's profile.
+  QString SrgbText() const;
+  QString ProfileText() const;
+
  protected:
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -96,6 +116,9 @@ class TInspector : public QWidget {
   void Refresh();
   void ShowContrast();
   void Say(const QString& message);
+  void ShowProfile();
+  // The sampled colour as the forms and the contrast take it.
+  TColor ShownColor() const { return srgbValues_ && sampled_ >= 0 ? PixelOf(srgb_.Color) : sampled_; }
 
   BesideOwner* placement_;
   InspectorLoupe* loupe_ = nullptr;
@@ -115,6 +138,10 @@ class TInspector : public QWidget {
   std::array<TEdit*, 5> levels_{};  // AA normal, AA large, AAA normal, AAA large, non-text
   TEdit* sampleOnReference_ = nullptr;
   TEdit* referenceOnSample_ = nullptr;
+  QGroupBox* formsBox_ = nullptr;
+  TEdit* srgbText_ = nullptr;
+  QCheckBox* srgbSwitch_ = nullptr;
+  QLabel* profileText_ = nullptr;
 
   int zoom_ = FirstZoom;
   int sampleSize_ = FirstSample;
@@ -126,6 +153,10 @@ class TInspector : public QWidget {
   bool read_ = false;  // a first reading has come
   std::optional<Rgb8> reference_;
   bool closing_ = false;  // waiting for its last frame to land before it hides
+  DisplayProfiles* profiles_ = nullptr;
+  std::shared_ptr<const DisplayProfile> profile_;  // the last reading's monitor's; null without profiles
+  bool srgbValues_ = false;
+  SrgbValue srgb_;  // the sample's sRGB value
 };
 
 }  // namespace tintscope
