@@ -291,6 +291,10 @@ void TInspector::Build() {
     field->installEventFilter(this);
     forms_.push_back(field);
   }
+  // Under the forms, what they are of: the profile that tells the display's values from sRGB.
+  // (Here rather than across the window: the window must fit below the main one on a screen
+  // 768 pixels high.)
+  formsGrid->addWidget(profileText_, static_cast<int>(forms.size()), 0, 1, 3);
 
   // The reference, and the sample's contrast against it.
   auto* contrastBox = new QGroupBox(QStringLiteral("Contrast with the reference"), this);
@@ -330,8 +334,9 @@ void TInspector::Build() {
   referenceRow->addWidget(set);
   referenceRow->addWidget(fromSample);
   referenceRow->addStretch(1);
+  // What became of a typed reference, in the row's free end rather than a line of its own.
+  referenceRow->addWidget(message_, 1);
   contrast->addLayout(referenceRow, 0, 0, 1, 6);
-  contrast->addWidget(message_, 1, 0, 1, 6);
   // One row of captions over one row of values: the ratio and its levels, then APCA's Lc both
   // ways round.
   const char* levelCaptions[] = {"AA normal", "AA large", "AAA normal", "AAA large", "Non-text"};
@@ -349,7 +354,7 @@ void TInspector::Build() {
   figures->addWidget(sampleOnReference_, 1, 6);
   figures->addWidget(Caption(contrastBox, QStringLiteral("ref. on sample"), referenceOnSample_), 0, 7);
   figures->addWidget(referenceOnSample_, 1, 7);
-  contrast->addLayout(figures, 2, 0, 1, 6);
+  contrast->addLayout(figures, 1, 0, 1, 6);
 
   auto* top = new QHBoxLayout;
   top->addLayout(left);
@@ -357,8 +362,6 @@ void TInspector::Build() {
   auto* whole = new QVBoxLayout(this);
   whole->setContentsMargins(6, 6, 6, 6);
   whole->addLayout(top);
-  // The whole width, so that the window grows by one line for it.
-  whole->addWidget(profileText_);
   whole->addLayout(kept);
   whole->addWidget(contrastBox);
   whole->setSizeConstraint(QLayout::SetFixedSize);
