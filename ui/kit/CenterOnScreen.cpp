@@ -7,7 +7,8 @@
 namespace tintscope {
 
 void CenterOnScreen(QWidget& window) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QWidget* owner = window.parentWidget();
+  const QScreen* screen = owner ? owner->window()->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   window.ensurePolished();
   window.adjustSize();
