@@ -11,6 +11,7 @@
 #include "PlaceBeside.h"
 #include "RepaintBatch.h"
 #include "ToQColor.h"
+#include "WindowFrame.h"
 
 namespace tintscope {
 
@@ -47,6 +48,7 @@ TLoupe::TLoupe(QWidget* owner)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_ShowWithoutActivating);  // the readout's window keeps the keyboard
   setAttribute(Qt::WA_QuitOnClose, false);
+  MarkNonActivatingWindow(winId());  // winId() creates the native window
 }
 
 void TLoupe::Open() {
