@@ -78,7 +78,7 @@ struct TwoMonitors {
   }
 
   std::string Ask(const std::string& command) {
-    const std::string answer = probe->Ask(command);
+    std::string answer = probe->Ask(command);
     std::cout << "  " << command << " -> " << answer << "\n";
     return answer;
   }
