@@ -48,7 +48,6 @@ TLoupe::TLoupe(QWidget* owner)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_ShowWithoutActivating);  // the readout's window keeps the keyboard
   setAttribute(Qt::WA_QuitOnClose, false);
-  MarkNonActivatingWindow(winId());  // winId() creates the native window
 }
 
 void TLoupe::Open() {
@@ -62,6 +61,9 @@ void TLoupe::Open() {
   const QSize frameSize = QSize(ClientSide, ClientSide).grownBy(frame);
   move(PlaceBeside(ownerFrame, frameSize, owner->screen()->availableGeometry(), Gap));
   show();
+  // Before the window manager's offer of the focus is handled, in a later event. (Not before
+  // show(): a native window made early shows, on X11, as one that takes the focus.)
+  MarkNonActivatingWindow(winId());
 }
 
 void TLoupe::ShowRegion(const ScreenRegion& region) {
