@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <string>
+#include <variant>
 
+#include "OutputTemplate.h"
 #include "ParseInterval.h"
+#include "SampleSquare.h"
 
 namespace tintscope {
 
@@ -54,6 +59,71 @@ bool IsNumberTooLarge(QString text) {
   return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+// The options that choose what a line of --print and --watch holds: the template it is written
+// in, and the colour it is of.
+struct LineOptions {
+  QCommandLineOption Format{QStringLiteral("format"),
+                            QStringLiteral("With --print or --watch: each line the template filled in (tokens below)."),
+                            QStringLiteral("template")};
+  QCommandLineOption Sample{QStringLiteral("sample"),
+                            QStringLiteral("With --print or --watch: the mean colour of the N x N square around the "
+                                           "pointer (N odd, 1 to %1).")
+                                .arg(MaxSampleSize),
+                            QStringLiteral("N")};
+  QCommandLineOption Median{QStringLiteral("median"), QStringLiteral("With --sample: each channel's median, not its mean.")};
+};
+
+// The tokens of --format, one line each, for the end of the help.
+QString TokenHelp() {
+  QString help = QStringLiteral("\nTokens of --format, each in braces ({{ and }} write a brace itself):\n");
+  for (const TemplateToken& token : TemplateTokens())
+    help += QStringLiteral("  %1 %2\n")
+                .arg(QStringLiteral("{%1}").arg(QString::fromUtf8(token.Name.data(), static_cast<qsizetype>(token.Name.size()))), -10)
+                .arg(QString::fromUtf8(token.Description.data(), static_cast<qsizetype>(token.Description.size())));
+  return help;
+}
+
+// N of --sample: decimal digits only, an odd number SampleSquare takes; 0 for anything else.
+std::int32_t SampleSizeOf(const QString& text) {
+  if (text.isEmpty()) return 0;
+  std::int32_t n = 0;
+  for (const QChar c : text) {
+    if (c < u'0' || c > u'9') return 0;
+    n = std::min(n * 10 + (c.unicode() - u'0'), MaxSampleSize + 1);  // held above the largest, not overflowing
+  }
+  return IsSampleSize(n) ? n : 0;
+}
+
+// Reads the line options into result, whose Do and Json are set already; the first mistake
+// found, if any.
+std::optional<QString> ReadLineOptions(const QCommandLineParser& parser, const LineOptions& options, CommandLine& result) {
+  const bool lines = result.Do == CommandLine::Action::Print || result.Do == CommandLine::Action::Watch;
+  if (parser.isSet(options.Format)) {
+    if (!lines) return QStringLiteral("--format needs --print or --watch");
+    if (result.Json) return QStringLiteral("--format and --json exclude each other");
+    // In the bytes it was given in, which its literal text is written back in.
+    const std::string text = parser.value(options.Format).toLocal8Bit().toStdString();
+    // A line break would make one reading two lines, which a reader counting lines would miss.
+    // (Columns in bytes, as the template's own errors count them.)
+    if (const std::size_t at = text.find_first_of("\r\n"); at != std::string::npos)
+      return QStringLiteral("--format: a line break at column %1; a reading is one line").arg(at + 1);
+    auto parsed = OutputTemplate::Parse(text);
+    if (const auto* error = std::get_if<TemplateError>(&parsed))
+      return QStringLiteral("--format: %1").arg(QString::fromStdString(error->Message));
+    result.Format = std::get<OutputTemplate>(std::move(parsed));
+  }
+  if (parser.isSet(options.Sample)) {
+    if (!lines) return QStringLiteral("--sample needs --print or --watch");
+    const QString text = parser.value(options.Sample);
+    result.SampleSize = SampleSizeOf(text);
+    if (result.SampleSize == 0)
+      return QStringLiteral("--sample '%1' is not an odd number from 1 to %2").arg(text).arg(MaxSampleSize);
+  }
+  result.Median = parser.isSet(options.Median);
+  if (result.Median && result.SampleSize == 0) return QStringLiteral("--median needs --sample");
+  return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
@@ -73,6 +143,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --print or --watch: each line a JSON object."));
   const QCommandLineOption loupe(QStringLiteral("loupe"), QStringLiteral("Opens the loupe beside the window at start."));
   parser.addOptions({help, version, print, watch, interval, json, loupe});
+  const LineOptions lineOptions;
+  parser.addOptions({lineOptions.Format, lineOptions.Sample, lineOptions.Median});
+  const QCommandLineOption inspector(QStringLiteral("inspector"),
+                                     QStringLiteral("Opens the inspector beside the window at start."));
+  parser.addOption(inspector);
   for (const QtOption& qt : QtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.Name));
     if (qt.TakesValue) option.setValueName(QStringLiteral("value"));
@@ -92,6 +167,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     QString usage = parser.helpText();
     // Without an application object yet, Qt cannot name the program in the usage line.
     usage.replace(QStringLiteral("<executable_name>"), QStringLiteral("tintscope"));
+    usage += TokenHelp();
     return Answer(CommandLine::Action::Help, usage);
   }
   if (parser.isSet(version)) return Answer(CommandLine::Action::Version, QStringLiteral("tintscope " TINTSCOPE_VERSION "\n"));
@@ -107,6 +183,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   result.Loupe = parser.isSet(loupe);
   if (result.Loupe && result.Do != CommandLine::Action::Window)
     return Failed(QStringLiteral("--loupe is for the window, not --print or --watch"));
+  result.Inspector = parser.isSet(inspector);
+  if (result.Inspector && result.Do != CommandLine::Action::Window)
+    return Failed(QStringLiteral("--inspector is for the window, not --print or --watch"));
   if (parser.isSet(interval)) {
     if (result.Do != CommandLine::Action::Watch) return Failed(QStringLiteral("--interval needs --watch"));
     const QString text = parser.value(interval);
@@ -120,6 +199,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (result.Interval <= 0)
       return Failed(QStringLiteral("--interval '%1' is not a number of milliseconds above 0").arg(text));
   }
+  if (const std::optional<QString> mistake = ReadLineOptions(parser, lineOptions, result)) return Failed(*mistake);
   return result;
 }
 

@@ -6,7 +6,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "OutputTemplate.h"
 
 namespace tintscope {
 
@@ -22,8 +25,15 @@ struct CommandLine {
   Action Do = Action::Window;
   bool Json = false;             // lines as JSON objects
   bool Loupe = false;            // the window opens with its loupe
+  bool Inspector = false;        // the window opens with its inspector
   std::int32_t Interval = 10;    // ms between reads for Watch
   std::string Display;           // Qt's -display: the X display to read (and show the window on); empty: DISPLAY
+  // Print and Watch: each line the template filled in, rather than R G B X Y TEXT.
+  std::optional<OutputTemplate> Format;
+  // Print and Watch: the colour of the SampleSize x SampleSize square around the pointer, its
+  // channels' means (or medians) rather than the pixel's; 0 for the pixel alone.
+  std::int32_t SampleSize = 0;
+  bool Median = false;
   QString Text;
 };
 

@@ -1,39 +1,43 @@
 #pragma once
-// The readout as lines of text, for the command line: the display a tick writes, keeping the
-// six texts, and the line they make, written only when one of them changed.
+// The readout as lines of text, for the command line: the line one reading makes, in the form
+// the command line asked for, handed out only when it differs from the line before.
 
-#include <array>
+#include <optional>
 #include <string>
-#include <string_view>
 
-#include "ReadoutDisplay.h"
+#include "ColorTypes.h"
+#include "CommandLine.h"
+#include "OutputTemplate.h"
 
 namespace tintscope {
 
-class LineDisplay final : public ReadoutDisplay {
+class LineDisplay final {
  public:
-  enum class Format {
-    Plain,  // R G B X Y TEXT, one space apart, as the window orders its fields
-    Json,   // {"x":…,"y":…,"r":…,"g":…,"b":…,"text":"…","hex":"#rrggbb"}
-  };
-  explicit LineDisplay(Format format) : format_(format) {}
+  // The format (plain, JSON or a template) and the sampling of commandLine.
+  explicit LineDisplay(const CommandLine& commandLine);
 
-  // The line for what the display holds now, ending in a newline, when a text changed since
-  // the last line taken (or none was taken yet); an empty string otherwise.
-  std::string TakeLine();
+  // Whether a reading needs the square around the pointer (--sample).
+  bool Samples() const { return sampleSize_ > 0; }
 
-  TColor SwatchColor() const override { return swatch_; }
-  void SetSwatchColor(TColor color) override { swatch_ = color; }
-  bool Shows(TextSlot slot, std::string_view text) const override;
-  void SetText(TextSlot slot, std::string_view text) override;
+  // The line for a reading, ending in a newline, when it differs from the last line taken (or
+  // none was taken yet); an empty string otherwise. around: the square read with the pixel,
+  // given when Samples().
+  std::string TakeLine(const ScreenSample& pixel, const ScreenRegion* around);
+
+  // The line for a reading, without its newline:
+  //   plain     R G B X Y TEXT, one space apart, as the window orders its fields
+  //   JSON      {"b":…,"g":…,"hex":"#rrggbb","r":…,"text":"…","x":…,"y":…} and then "pixel", the
+  //             pixel's forms, and with --sample "sample", the square's
+  //   template  the template filled in
+  // With --sample, all but X and Y (and "pixel") are of the square's colour.
+  std::string Line(const ScreenSample& pixel, const ScreenRegion* around) const;
 
  private:
-  std::string Line() const;
-
-  Format format_;
-  TColor swatch_ = 0;
-  std::array<std::string, 6> texts_;  // by TextSlot
-  bool changed_ = true;
+  bool json_ = false;
+  std::optional<OutputTemplate> template_;
+  std::int32_t sampleSize_ = 0;
+  bool median_ = false;
+  std::optional<std::string> last_;  // the line last taken
 };
 
 }  // namespace tintscope

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AppLog.h"
 #include "LineDisplay.h"
 #include "ReadScreenPixel.h"
-#include "SampleTick.h"
 #include "StandardOutput.h"
 #include "StopRequests.h"
 
@@ -43,7 +43,10 @@ Outcome Write(const std::string& line) {
 int RunLineReadout(const CommandLine& commandLine, ScreenSource& screen) {
   const bool watch = commandLine.Do == CommandLine::Action::Watch;
   KeepRunningOnBrokenPipe();
-  LineDisplay display(commandLine.Json ? LineDisplay::Format::Json : LineDisplay::Format::Plain);
+  LineDisplay display(commandLine);
+  ScreenRegion square;
+  // Read with the pixel only when sampled, and only as large as the sample.
+  ScreenRegion* const around = display.Samples() ? &square : nullptr;
   bool first = true;  // no line written yet
   Outcome outcome = Outcome::Running;
   QTimer timer;
@@ -66,15 +69,17 @@ int RunLineReadout(const CommandLine& commandLine, ScreenSource& screen) {
       case SourceReadiness::Ready:
         break;
     }
+    std::optional<ScreenSample> sample;
     try {
-      if (!RunSampleTick(screen, display)) return Outcome::Running;
+      sample = TryReadScreenPixel(screen, around, around ? commandLine.SampleSize : ScreenRegion::Side);
+      if (!sample) return Outcome::Running;
     } catch (const ScreenReadError& error) {
       if (first) return Fail((std::string("cannot read the screen: ") + error.what()).c_str());
       return Outcome::Running;
     }
     // A display that went away during the read left nothing true to write.
     if (screen.Readiness() == SourceReadiness::Lost) return lost();
-    const std::string line = display.TakeLine();
+    const std::string line = display.TakeLine(*sample, around);
     if (line.empty()) return Outcome::Running;
     if (first) {
       first = false;

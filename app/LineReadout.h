@@ -1,7 +1,7 @@
 #pragma once
 // The readout on the command line: --print and --watch, with no window. They read through the
-// same screen source and build the same readout as the window, into a LineDisplay whose lines go
-// to the standard output.
+// same screen source and build the same readout as the window (with --sample, of the square
+// around the pointer too), into a LineDisplay whose lines go to the standard output.
 
 #include "CommandLine.h"
 #include "ScreenSource.h"

@@ -53,8 +53,10 @@ int RunWindow(int& argc, char* argv[], const tintscope::CommandLine& commandLine
   tintscope::TForm1 form(*screen);
   tintscope::MarkFixedSizeWindow(form.winId());  // winId() creates the native window
   form.show();
-  // After show(): the loupe places itself beside the main window's frame.
+  // After show(): the loupe and the inspector place themselves beside the main window's frame.
   if (commandLine.Loupe) form.OpenLoupe();
+  // Beside the main window too, and the main window keeps the keyboard, as at every start.
+  if (commandLine.Inspector) form.OpenInspector(false);
   return QApplication::exec();
 }
 

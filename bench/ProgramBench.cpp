@@ -65,6 +65,7 @@ constexpr double StillTarget = 1.1;    // x the floor
 constexpr double MovingTarget = 2.5;   // x the floor
 constexpr double StartupTarget = 1.2;  // x xterm
 constexpr double RssTarget = 30;       // MiB
+constexpr double InspectorTarget = 2;  // x the program without it, pointer moving
 
 struct Options {
   std::string Program;
@@ -259,13 +260,41 @@ double PhaseRatio(const Phase& phase) { return Median(RoundRatios(phase)); }
 // Each round's ratio, their range, and the ratio pooled over all rounds (all of the program's
 // CPU over all of the floor's): how far one round strays from the next is what the noise of
 // the machine does to the ratio.
-void PrintRounds(const Phase& phase, const char* what = "tintscope") {
+void PrintRounds(const Phase& phase, const char* what = "tintscope/floor") {
   const std::vector<double> ratios = RoundRatios(phase);
-  std::printf("  %zu rounds of %.1f s a side, %s/floor in each:", ratios.size(), phase.Program[0].Seconds, what);
+  std::printf("  %zu rounds of %.1f s a side, %s in each:", ratios.size(), phase.Program[0].Seconds, what);
   for (double ratio : ratios) std::printf(" %.2f", ratio);
   const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
   std::printf(" (%.2f to %.2f; median %.2f, pooled %.2f)\n", *low, *high, Median(ratios),
               Total(phase.Program).Program / Total(phase.Floor).Program);
+}
+
+// The program with its inspector open against the program without it, both moving over the
+// same gradient, in turns: what a moving tick costs with the inspector. On a screen of their
+// own, wide enough for the inspector beside the main window, clear of the gradient.
+double MeasureInspector(const Options& options, std::optional<int> core) {
+  test::XvfbServer server(1600, 1000, 24);
+  test::XScreen screen(server.DisplayName());
+  PaintGradient(screen, GradientSize);
+  screen.MovePointer(RestAt, RestAt);
+  const ProgramLaunch closed(options.Program, server.DisplayName(), options.Log);
+  const ProgramLaunch open(options.Program, server.DisplayName(), options.Log, std::vector<std::string>{"--inspector"});
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Phase phase;
+  {
+    PointerSweep sweep(server.DisplayName(), SweepFirst, SweepLast, StepsPerSecond);
+    phase = MeasureInTurns(open.Pid(), closed.Pid(), server.Pid(), core, options.Seconds);
+  }
+  const double ratio = PhaseRatio(phase);
+  std::printf("inspector open, pointer moving: tintscope --inspector %5.2f%% of a core, %4.0f wakeups/s; without it"
+              " %5.2f%%; %.2fx   target <= %.1fx: %s\n",
+              Total(phase.Program).Program, Total(phase.Program).ProgramWakeups, Total(phase.Floor).Program, ratio,
+              InspectorTarget, Verdict(ratio, InspectorTarget));
+  PrintRounds(phase, "open/closed");
+  PrintLoad(Total(phase.Program));
+  std::printf("  (the inspector as it opens: 8x, a sample of 1, no reference; its forms and the magnified square"
+              " change at every tick)\n");
+  return ratio;
 }
 
 int Run(const Options& options) {
@@ -408,7 +437,7 @@ int Run(const Options& options) {
     std::printf("  a bare Qt timer making the floor's reads (QCoreApplication, a precise 10 ms timer): %.2f%% of a"
                 " core, %.2fx the floor; the program %.2fx it\n",
                 Total(tickerPhase->Program).Program, tickerRatio, stillRatio / tickerRatio);
-    PrintRounds(*tickerPhase, "Qt timer");
+    PrintRounds(*tickerPhase, "Qt timer/floor");
   }
   std::printf("pointer moving: tintscope %5.2f%% of a core, %4.0f wakeups/s; Xvfb %5.2f%%; %.2fx the floor"
               "   target <= %.1fx: %s\n",
@@ -419,6 +448,13 @@ int Run(const Options& options) {
               stepsPerSecond, sweepAlone.Server);
   PrintLoad(moving);
   PrintMemory("at the end:", atEnd);
+  program.reset();
+  double inspectorRatio = 0;
+  {
+    const Paused idle(poller.Pid());  // its reads of the other server would load the core
+    inspectorRatio = MeasureInspector(options, core);
+  }
+  std::printf("inspector open/closed moving ratio: %.2f\n", inspectorRatio);
   std::printf("still/floor ratio: %.2f\nmoving/floor ratio: %.2f\n", stillRatio, movingRatio);
   return 0;
 }

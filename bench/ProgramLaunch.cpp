@@ -137,6 +137,11 @@ ProgramLaunch::ProgramLaunch(const std::string& program, const std::string& disp
 }
 
 ProgramLaunch::ProgramLaunch(const std::string& program, const std::string& displayName, const std::string& logPath,
+                             const std::vector<std::string>& arguments) {
+  Launch(program, displayName, logPath, std::string(WindowTitle), true, arguments);
+}
+
+ProgramLaunch::ProgramLaunch(const std::string& program, const std::string& displayName, const std::string& logPath,
                              const std::string& title) {
   Launch(program, displayName, logPath, title, false);
 }
@@ -147,7 +152,7 @@ ProgramLaunch::ProgramLaunch(const std::string& program, const std::string& disp
 }
 
 void ProgramLaunch::Launch(const std::string& program, const std::string& displayName, const std::string& logPath,
-                           const std::string& title, bool watchSwatch) {
+                           const std::string& title, bool watchSwatch, const std::vector<std::string>& arguments) {
   Probe probe(displayName);
   const std::uint32_t expected = probe.PixelUnderPointer();
 
@@ -157,7 +162,9 @@ void ProgramLaunch::Launch(const std::string& program, const std::string& displa
   envp.reserve(environment.size() + 1);
   for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (log < 0) throw std::runtime_error("cannot open " + logPath);
 
@@ -167,7 +174,7 @@ void ProgramLaunch::Launch(const std::string& program, const std::string& displa
   if (pid_ == 0) {
     dup2(log, STDOUT_FILENO);
     dup2(log, STDERR_FILENO);
-    execve(argv[0], argv, envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(log);

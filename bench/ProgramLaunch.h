@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace tintscope::bench {
 
@@ -16,6 +17,9 @@ class ProgramLaunch {
   // Returns once the window is filled; throws std::runtime_error when it is not within
   // a few seconds or the program ends first. The program's output goes to logPath.
   ProgramLaunch(const std::string& program, const std::string& displayName, const std::string& logPath);
+  // The same with arguments ("--inspector").
+  ProgramLaunch(const std::string& program, const std::string& displayName, const std::string& logPath,
+                const std::vector<std::string>& arguments);
   // Another program: returns once a window titled title is mapped (filled counts as mapped).
   ProgramLaunch(const std::string& program, const std::string& displayName, const std::string& logPath,
                 const std::string& title);
@@ -36,7 +40,7 @@ class ProgramLaunch {
 
  private:
   void Launch(const std::string& program, const std::string& displayName, const std::string& logPath,
-              const std::string& title, bool watchSwatch);
+              const std::string& title, bool watchSwatch, const std::vector<std::string>& arguments = {});
   void Stop();
 
   pid_t pid_ = -1;

@@ -27,12 +27,19 @@ struct ScreenSample {
 };
 
 // A square of screen pixels centred on a point, row by row from its top-left corner, each the
-// value the pixel read gives for it (-1 for a point that cannot be read).
+// value the pixel read gives for it (-1 for a point that cannot be read). The loupe's is Side
+// pixels wide; the inspector's grows and shrinks with its zoom and its sample.
 struct ScreenRegion {
   static constexpr std::int32_t Side = 15;
   static constexpr std::int32_t Radius = Side / 2;
   TPoint Centre;
-  std::vector<TColor> Pixels;  // Side * Side once read
+  std::int32_t Size = Side;    // this square's side, odd
+  std::vector<TColor> Pixels;  // Size * Size once read
+  // The pixel column pixels right and row pixels below the centre (either may be negative).
+  TColor Around(std::int32_t column, std::int32_t row) const {
+    return Pixels[static_cast<std::size_t>(Size / 2 + row) * static_cast<std::size_t>(Size) +
+                  static_cast<std::size_t>(Size / 2 + column)];
+  }
   friend bool operator==(const ScreenRegion&, const ScreenRegion&) = default;
 };
 

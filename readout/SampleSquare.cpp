@@ -50,7 +50,7 @@ SquareSample SampleSquare(std::span<const TColor> pixels, std::int32_t side, std
 }
 
 SquareSample SampleSquare(const ScreenRegion& region, std::int32_t n) {
-  return SampleSquare(region.Pixels, ScreenRegion::Side, n);
+  return SampleSquare(region.Pixels, region.Size, n);
 }
 
 }  // namespace tintscope

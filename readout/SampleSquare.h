@@ -9,8 +9,8 @@
 
 namespace tintscope {
 
-// The square's side, N: odd, from 1 (the pixel alone) up to the loupe's square.
-constexpr std::int32_t MaxSampleSize = ScreenRegion::Side;
+// The square's side, N: odd, from 1 (the pixel alone) up to 31, twice the loupe's square.
+constexpr std::int32_t MaxSampleSize = 31;
 constexpr bool IsSampleSize(std::int32_t n) { return n >= 1 && n <= MaxSampleSize && n % 2 == 1; }
 
 // Per channel, over the pixels that could be read. The channels are taken apart, so the
@@ -29,7 +29,7 @@ struct SquareSample {
 // Throws std::invalid_argument when n is no sample size, n > side or pixels does not hold
 // side * side values.
 SquareSample SampleSquare(std::span<const TColor> pixels, std::int32_t side, std::int32_t n);
-// The same on the loupe's square.
+// The same on a square read around the pointer, of whatever side it was read.
 SquareSample SampleSquare(const ScreenRegion& region, std::int32_t n);
 
 }  // namespace tintscope

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,7 @@ using namespace std::chrono_literals;
 // One accessible object, as accessible-tree.py prints it.
 struct Node {
   int depth = 0;
-  std::string role, name, description, keyBindings, relations;
+  std::string role, name, description, keyBindings, relations, text;
 };
 
 std::vector<std::string> Split(const std::string& line, char separator) {
@@ -71,12 +72,14 @@ class AccessibilityTest : public testing::Test {
   }
   static void TearDownTestSuite() { delete server_; }
 
-  void SetUp() override {
+  void SetUp() override { Start({}); }
+
+  void Start(const std::vector<std::string>& arguments) {
     screen_ = std::make_unique<XObserver>(server_->DisplayName());
     screen_->Fill(PatchAX, PatchY, PatchSize, PatchSize, PatchA.red, PatchA.green, PatchA.blue);
     screen_->Fill(PatchBX, PatchY, PatchSize, PatchSize, PatchB.red, PatchB.green, PatchB.blue);
     PointAt(PatchAX);
-    program_ = std::make_unique<ProgramProcess>(TINTSCOPE_PROGRAM);
+    program_ = std::make_unique<ProgramProcess>(TINTSCOPE_PROGRAM, std::string(), arguments);
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (screen_->WindowsOf(program_->Pid()).empty() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(10ms);
@@ -90,18 +93,19 @@ class AccessibilityTest : public testing::Test {
     std::vector<Node> nodes;
     RunScript("tree " + std::to_string(program_->Pid()), [&](const std::string& line) {
       const std::vector<std::string> f = Split(line, '\t');
-      if (f.size() == 6) nodes.push_back({std::stoi(f[0]), f[1], f[2], f[3], f[4], f[5]});
+      if (f.size() == 7) nodes.push_back({std::stoi(f[0]), f[1], f[2], f[3], f[4], f[5], f[6]});
     });
     return nodes;
   }
 
   // The tree once it holds an object named name, tried for a few seconds.
-  std::vector<Node> TreeWith(const std::string& name) {
+  // (With accept, once it holds one that accept takes.)
+  std::vector<Node> TreeWith(const std::string& name, const std::function<bool(const Node&)>& accept = nullptr) {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     for (;;) {
       std::vector<Node> nodes = Tree();
       for (const Node& n : nodes)
-        if (n.name == name) return nodes;
+        if (n.name == name && (!accept || accept(n))) return nodes;
       if (std::chrono::steady_clock::now() >= deadline) return nodes;
       std::this_thread::sleep_for(100ms);
     }
@@ -113,6 +117,7 @@ class AccessibilityTest : public testing::Test {
     return nullptr;
   }
 
+  std::vector<Node> all_;
   static XvfbServer* server_;
   std::unique_ptr<XObserver> screen_;
   std::unique_ptr<ProgramProcess> program_;
@@ -184,6 +189,83 @@ TEST_F(AccessibilityTest, SwatchDescriptionFollowsTheColourAndOnlyItsChanges) {
   const Node* swatch = Find(after, "image", "Colour");
   ASSERT_NE(swatch, nullptr);
   EXPECT_EQ(swatch->description, Described(PatchB));
+}
+
+// The inspector, opened at start: a frame of its own; every value a named field whose text a
+// screen reader reads, every control named, the magnified square an image that says what it
+// shows. Its values follow the pointer.
+TEST_F(AccessibilityTest, InspectorNamesEveryControlAndEveryValueIsReadable) {
+  program_.reset();
+  Start({"--inspector"});
+  all_ = TreeWith("Hex", [](const Node& n) { return n.text == "#C83228"; });
+  std::string all;
+  for (const Node& n : all_)
+    all += std::string(static_cast<std::size_t>(n.depth) * 2, ' ') + n.role + " '" + n.name + "' '" + n.description +
+           "' [" + n.keyBindings + "] " + n.relations + " = '" + n.text + "'\n";
+  SCOPED_TRACE("the tree:\n" + all);
+
+  const auto frame = std::find_if(all_.begin(), all_.end(), [](const Node& n) { return n.role == "frame" && n.name == "Tintscope inspector"; });
+  ASSERT_NE(frame, all_.end()) << "the inspector's window";
+  EXPECT_EQ(frame->depth, 0);
+  // Its own objects only: the main window has a Hex field too.
+  const std::vector<Node> nodes(frame, std::find_if(frame + 1, all_.end(), [](const Node& n) { return n.depth == 0; }));
+  EXPECT_EQ(Find(nodes, "filler", ""), nullptr) << "an object a screen reader would skip";
+
+  // Every form, by its name, holding the pixel's colour (a sample of 1), with its Copy button.
+  const std::map<std::string, std::string> forms{
+      {"Hex", "#C83228"}, {"RGB", "rgb(200, 50, 40)"}, {"Decimal", "13120040"}, {"$00BBGGRR", "$002832C8"}};
+  for (const auto& [name, value] : forms) {
+    const Node* field = Find(nodes, "text", name);
+    ASSERT_NE(field, nullptr) << "the form " << name;
+    EXPECT_EQ(field->text, value) << name;
+    EXPECT_NE(field->relations.find("labelled by:" + name), std::string::npos) << name << ": " << field->relations;
+  }
+  for (const char* name : {"Hex", "RGB", "HSL", "HWB", "CIE Lab", "CIE LCH", "Oklab", "OkLCh", "HSV/HSB", "CMYK (naive)",
+                           "CIE XYZ (D65)", "Decimal", "$00BBGGRR"}) {
+    EXPECT_NE(Find(nodes, "text", name), nullptr) << "no field for " << name;
+    EXPECT_NE(Find(nodes, "push button", std::string("Copy ") + name), nullptr) << "no Copy button for " << name;
+  }
+  for (const char* name : {"Pixel", "Sample", "Position", "Reference", "WCAG 2 contrast ratio", "AA normal text (4.5:1)",
+                           "AA large text (3:1)", "AAA normal text (7:1)", "AAA large text (4.5:1)", "Non-text (3:1)",
+                           "APCA, sample text on the reference", "APCA, reference text on the sample"})
+    EXPECT_NE(Find(nodes, "text", name), nullptr) << "no field named " << name;
+  EXPECT_EQ(Find(nodes, "text", "Position")->text, std::to_string(PatchAX + PatchSize / 2) + ", " +
+                                                       std::to_string(PatchY + PatchSize / 2));
+  // A combo box is heard by its label and its value.
+  const std::map<std::string, std::string> settings{{"Zoom", "8x"}, {"Sample", "1 (the pixel)"}, {"Statistic", "mean"}};
+  for (const auto& [label, value] : settings) {
+    const Node* box = Find(nodes, "combo box", value);
+    ASSERT_NE(box, nullptr) << "no combo box showing " << value;
+    EXPECT_NE(box->relations.find("labelled by:" + label), std::string::npos) << label << ": " << box->relations;
+  }
+  const Node* set = Find(nodes, "push button", "Set the typed reference");
+  ASSERT_NE(set, nullptr);
+  EXPECT_TRUE(set->keyBindings.starts_with("Press=Alt+Y")) << set->keyBindings;
+  const Node* fromReadout = Find(nodes, "push button", "Reference from the readout");
+  ASSERT_NE(fromReadout, nullptr);
+  EXPECT_TRUE(fromReadout->keyBindings.starts_with("Press=Alt+R")) << fromReadout->keyBindings;
+  for (const char* name : {"Pixel colour", "Sample colour", "Reference colour"}) {
+    const Node* swatch = Find(nodes, "image", name);
+    ASSERT_NE(swatch, nullptr) << name;
+  }
+  EXPECT_EQ(Find(nodes, "image", "Pixel colour")->description, Described(PatchA));
+  const Node* loupe = Find(nodes, "image", "Magnified pixels");
+  ASSERT_NE(loupe, nullptr);
+  EXPECT_EQ(loupe->description, "21 by 21 pixels at 8x, the sampled 1 by 1 outlined");
+
+  // The pointer moves: the values a screen reader reads move with it. (Onto a patch left of
+  // where the inspector opens.)
+  screen_->Fill(PatchAX, PatchY - 100, PatchSize, PatchSize, PatchB.red, PatchB.green, PatchB.blue);
+  screen_->MovePointer(PatchAX + PatchSize / 2, PatchY - 100 + PatchSize / 2);
+  const std::vector<Node> after = TreeWith("Hex", [](const Node& n) { return n.text == "#1E9050"; });
+  EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const Node& n) {
+    return n.role == "text" && n.name == "RGB" && n.text == "rgb(30, 144, 80)";
+  })) << "the forms did not follow the pointer: " << [&] {
+    std::string texts;
+    for (const Node& n : after)
+      if (n.role == "text") texts += n.name + "=" + n.text + " ";
+    return texts;
+  }();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <dlfcn.h>
@@ -25,7 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "ColorForms.h"
 #include "ErrorFile.h"
+#include "OutputTemplate.h"
 #include "ProgramProcess.h"
 #include "ScreenSuite.h"
 #include "WholeMatch.h"
@@ -53,6 +56,14 @@ std::string Ending(const std::optional<int>& status) {
 std::optional<int> ExitCode(const std::optional<int>& status) {
   if (!status || !WIFEXITED(*status)) return std::nullopt;
   return WEXITSTATUS(*status);
+}
+
+// A JSON colour's forms, each by its token, as the readout writes them for color.
+void ExpectEveryForm(const QJsonObject& forms, TColor color) {
+  for (const ColorFormInfo& form : ColorForms())
+    EXPECT_EQ(forms.value(QString::fromUtf8(form.Token.data(), static_cast<qsizetype>(form.Token.size()))).toString().toStdString(),
+              ColorFormText(form.Form, color))
+        << form.Token;
 }
 
 }  // namespace
@@ -132,6 +143,8 @@ TEST_F(CommandLineTest, WithoutItsPortalModuleReadsThroughX11AndSaysWhy) {
   EXPECT_NE(said.find("reading through X11"), std::string::npos) << said;
 }
 
+// The members of the first JSON lines, as they were, then "pixel": every form of the pixel, as
+// the readout's own functions write them.
 TEST_F(CommandLineTest, JsonLinesReadBackAsTheSameValues) {
   screen_->Fill(680, 680, 41, 41, 51, 102, 153);
   screen_->MovePointer(700, 700);
@@ -141,11 +154,12 @@ TEST_F(CommandLineTest, JsonLinesReadBackAsTheSameValues) {
     const std::optional<std::string> line = program_->ReadLine(Patience);
     ASSERT_TRUE(line) << errors_.Text();
     EXPECT_EQ(line->find('\n'), line->size() - 1) << "one object, one line: " << *line;
+    EXPECT_EQ(line->rfind(R"({"b":153,"g":102,"hex":"#336699","r":51,"text":"$00996633","x":700,"y":700,)", 0), 0u) << *line;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*line), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << " in " << *line;
     const QJsonObject object = document.object();
-    EXPECT_EQ(object.size(), 7) << *line;
+    EXPECT_EQ(object.size(), 8) << *line;
     EXPECT_EQ(object.value("x").toInteger(-1), 700);
     EXPECT_EQ(object.value("y").toInteger(-1), 700);
     EXPECT_EQ(object.value("r").toInteger(-1), 51);
@@ -153,9 +167,167 @@ TEST_F(CommandLineTest, JsonLinesReadBackAsTheSameValues) {
     EXPECT_EQ(object.value("b").toInteger(-1), 153);
     EXPECT_EQ(object.value("text").toString().toStdString(), "$00996633");
     EXPECT_EQ(object.value("hex").toString().toStdString(), "#336699");
+    const QJsonObject pixel = object.value("pixel").toObject();
+    EXPECT_EQ(pixel.size(), 4 + static_cast<qsizetype>(ColorForms().size())) << *line;
+    EXPECT_EQ(pixel.value("r").toInteger(-1), 51);
+    EXPECT_EQ(pixel.value("g").toInteger(-1), 102);
+    EXPECT_EQ(pixel.value("b").toInteger(-1), 153);
+    EXPECT_EQ(pixel.value("text").toString().toStdString(), "$00996633");
+    ExpectEveryForm(pixel, 0x00996633);
     if (arguments.back() == "--watch") kill(program_->Pid(), SIGTERM);
     EXPECT_EQ(ExitCode(program_->WaitForExit(Patience)), std::optional<int>(0));
   }
+}
+
+// Read by another JSON parser than the one that wrote it: every line of every kind of JSON
+// output is one whole JSON object.
+TEST_F(CommandLineTest, JsonLinesParseAsJsonElsewhere) {
+  screen_->Fill(0, 0, 3, 3, 255, 255, 255);
+  screen_->MovePointer(1, 1);
+  const char* const check =
+      "import json, sys\n"
+      "for line in sys.stdin:\n"
+      "    assert isinstance(json.loads(line), dict), line\n"
+      "    print('ok')\n";
+  for (const std::string options : {"--json", "--json --sample 5", "--json --sample 15 --median"}) {
+    SCOPED_TRACE(options);
+    Start("/bin/bash", {"-c", "\"$0\" --print " + options + " | python3 -c \"$1\"", TINTSCOPE_PROGRAM, check});
+    EXPECT_EQ(Output(), "ok\n") << errors_.Text();
+    EXPECT_EQ(ExitCode(program_->WaitForExit(Patience)), std::optional<int>(0)) << errors_.Text();
+  }
+}
+
+TEST_F(CommandLineTest, FormatWritesEachReadingAsTheTemplateFilledIn) {
+  screen_->Fill(680, 680, 41, 41, 51, 102, 153);
+  screen_->MovePointer(700, 700);
+  struct Case {
+    std::string format;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"{hex} at {x},{y}", "#336699 at 700,700\n"},
+      {"{{\"c\": \"{rgb}\"}}", "{\"c\": \"rgb(51, 102, 153)\"}\n"},
+      {"{r} {g} {b} {text} {dollar} {decimal}", "51 102 153 $00996633 $00996633 3368601\n"},
+      {"{hsl};{hwb};{hsv};{cmyk}", "hsl(210 50% 40%);hwb(210 20% 40%);hsv(210 66.7% 60%);device-cmyk(66.7% 33.3% 0% 40%)\n"},
+      {"{lab};{lch};{xyz}", "lab(41.52 -4.57 -33.49);lch(41.52 33.8 262.23);color(xyz-d65 0.11866 0.12506 0.31927)\n"},
+      {"{oklab};{oklch}", "oklab(0.49931 -0.03304 -0.09297);oklch(0.49931 0.09866 250.43)\n"},
+      {"\t{b}\u00b0 ", "\t153\u00b0 \n"},  // the bytes as given
+      {"", "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(Run({"--print", "--format", c.format}), std::optional<int>(0)) << errors_.Text();
+    EXPECT_EQ(Output(), c.line);
+    EXPECT_EQ(errors_.Text(), "");
+  }
+}
+
+// With --format, --watch writes a line when the line changes: a template of the colour alone
+// has nothing new to write while the pointer moves over one colour.
+TEST_F(CommandLineTest, WatchWithFormatWritesWhenTheFilledInTemplateChanges) {
+  screen_->Fill(100, 100, 100, 100, 255, 255, 0);
+  screen_->Fill(300, 100, 100, 100, 0, 0, 128);
+  screen_->MovePointer(150, 150);
+  Start(TINTSCOPE_PROGRAM, {"--watch", "--format", "{hex}"});
+  EXPECT_EQ(program_->ReadLine(Patience), "#FFFF00\n") << errors_.Text();
+  for (int x = 151; x < 160; ++x) screen_->MovePointer(x, 150);
+  EXPECT_EQ(program_->ReadLine(Steady), std::nullopt) << "a line for a move over the same colour";
+  screen_->MovePointer(350, 150);
+  EXPECT_EQ(program_->ReadLine(Patience), "#000080\n");
+  EXPECT_EQ(program_->ReadLine(Steady), std::nullopt);
+  kill(program_->Pid(), SIGTERM);
+  EXPECT_EQ(ExitCode(program_->WaitForExit(Patience)), std::optional<int>(0));
+  EXPECT_EQ(errors_.Text(), "");
+}
+
+// A pattern whose 5 x 5 square around the pointer at (500, 400) is two rows of (255, 0, 100)
+// over three of (0, 50, 0), in a 15 x 15 one of (200, 200, 200). The means, per channel and
+// rounded half up: 3 x 3 (3 of the first, 6 of the second) 85 33.3 33.3; 5 x 5 (10 and 15)
+// 102 30 40; 15 x 15 (and 200 of the grey) 189.1 181.1 182.2; 31 x 31, the largest (and 736 of the
+// background's 96) 117.8 115.9 116.2. The 5 x 5's medians: 0 50 0.
+class SampledPatternTest : public CommandLineTest {
+ protected:
+  void SetUp() override {
+    CommandLineTest::SetUp();
+    screen_->Fill(493, 393, 15, 15, 200, 200, 200);
+    screen_->Fill(498, 398, 5, 5, 0, 50, 0);
+    screen_->Fill(498, 398, 5, 2, 255, 0, 100);
+    screen_->MovePointer(500, 400);
+  }
+};
+
+TEST_F(SampledPatternTest, SampleGivesTheSquaresColourAtThePointersPlace) {
+  struct Case {
+    Arguments arguments;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--print", "--sample", "5"}, "102 30 40 500 400 $00281E66\n"},
+      {{"--print", "--sample", "5", "--median"}, "0 50 0 500 400 $00003200\n"},
+      {{"--print", "--sample", "3"}, "85 33 33 500 400 $00212155\n"},
+      {{"--print", "--sample", "15"}, "189 181 182 500 400 $00B6B5BD\n"},
+      {{"--print", "--sample", "31"}, "118 116 116 500 400 $00747476\n"},  // wider than the loupe's square
+      {{"--print", "--sample", "1"}, "0 50 0 500 400 $00003200\n"},
+      {{"--print", "--sample", "5", "--format", "{hex} {x},{y} {text}"}, "#661E28 500,400 $00281E66\n"},
+      {{"--print"}, "0 50 0 500 400 $00003200\n"},
+  };
+  for (const Case& c : cases) {
+    std::string args;
+    for (const std::string& a : c.arguments) args += a + " ";
+    SCOPED_TRACE(args);
+    EXPECT_EQ(Run(c.arguments), std::optional<int>(0)) << errors_.Text();
+    EXPECT_EQ(Output(), c.line);
+    EXPECT_EQ(errors_.Text(), "");
+  }
+}
+
+// The first members and "sample" of the square's colour, "pixel" of the pixel's own.
+TEST_F(SampledPatternTest, JsonCarriesTheSampleBesideThePixel) {
+  ASSERT_EQ(Run({"--print", "--json", "--sample", "5"}), std::optional<int>(0)) << errors_.Text();
+  const std::string line = Output();
+  QJsonParseError error;
+  const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << " in " << line;
+  EXPECT_EQ(line.rfind(R"({"b":40,"g":30,"hex":"#661e28","r":102,"text":"$00281E66","x":500,"y":400,"pixel":{)", 0), 0u) << line;
+  const QJsonObject pixel = object.value("pixel").toObject(), sample = object.value("sample").toObject();
+  EXPECT_EQ(pixel.value("hex").toString().toStdString(), "#003200");
+  EXPECT_EQ(pixel.value("g").toInteger(-1), 50);
+  EXPECT_EQ(sample.value("size").toInteger(-1), 5);
+  EXPECT_EQ(sample.value("method").toString().toStdString(), "mean");
+  EXPECT_EQ(sample.value("readable").toInteger(-1), 25);
+  EXPECT_EQ(sample.value("r").toInteger(-1), 102);
+  EXPECT_EQ(sample.value("g").toInteger(-1), 30);
+  EXPECT_EQ(sample.value("b").toInteger(-1), 40);
+  ExpectEveryForm(sample, 0x00281E66);
+  EXPECT_EQ(sample.size(), 3 + 4 + static_cast<qsizetype>(ColorForms().size())) << line;
+}
+
+// --watch with --sample writes a line when the square's colour changes, also where the pixel
+// under the pointer stays as it was, and none for a change outside the square.
+TEST_F(SampledPatternTest, WatchWithSampleWritesWhenTheSquaresColourChanges) {
+  Start(TINTSCOPE_PROGRAM, {"--watch", "--sample", "3"});
+  EXPECT_EQ(program_->ReadLine(Patience), "85 33 33 500 400 $00212155\n") << errors_.Text();
+  screen_->Fill(502, 400, 1, 1, 255, 255, 255);  // in the 5 x 5, not the 3 x 3
+  EXPECT_EQ(program_->ReadLine(Steady), std::nullopt) << "a line for a change outside the square";
+  // A green pixel of the 3 x 3 goes white: 85 + 255 / 9, 33.3 + 205 / 9, 33.3 + 255 / 9.
+  screen_->Fill(501, 401, 1, 1, 255, 255, 255);
+  EXPECT_EQ(program_->ReadLine(Patience), "113 56 62 500 400 $003E3871\n");
+  EXPECT_EQ(program_->ReadLine(Steady), std::nullopt);
+  kill(program_->Pid(), SIGTERM);
+  EXPECT_EQ(ExitCode(program_->WaitForExit(Patience)), std::optional<int>(0));
+  EXPECT_EQ(errors_.Text(), "");
+}
+
+// At the screen's corner only the part of the square on the screen is read; the pixels off it
+// do not count as black.
+TEST_F(CommandLineTest, SampleAtTheCornerTakesOnlyThePixelsOnTheScreen) {
+  screen_->Fill(0, 0, 3, 3, 30, 60, 90);
+  screen_->MovePointer(0, 0);
+  ASSERT_EQ(Run({"--print", "--json", "--sample", "5"}), std::optional<int>(0)) << errors_.Text();
+  const std::string line = Output();
+  const QJsonObject sample = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object().value("sample").toObject();
+  EXPECT_EQ(sample.value("readable").toInteger(-1), 9) << line;
+  EXPECT_EQ(sample.value("hex").toString().toStdString(), "#1E3C5A") << line;
 }
 
 TEST_F(CommandLineTest, WatchWritesOneLinePerChangeAndNoneWhileItStays) {
@@ -250,6 +422,14 @@ TEST_F(CommandLineTest, HelpVersionAndMistakesNeedNoDisplay) {
       {{"--json"}, 2, "", "--json needs --print or --watch; try --help\n"},
       {{"--print", "--interval", "5"}, 2, "", "--interval needs --watch; try --help\n"},
       {{"--watch", "--loupe"}, 2, "", "--loupe is for the window, not --print or --watch; try --help\n"},
+      {{"--print", "--format", "{hex} {hexx}"}, 2, "", "--format: unknown token \"{hexx}\" at column 7; try --help\n"},
+      {{"--watch", "--format", "{hex"}, 2, "", "--format: unclosed token \"{hex\" at column 1"},
+      {{"--format", "{hex}"}, 2, "", "--format needs --print or --watch; try --help\n"},
+      {{"--watch", "--json", "--format", "{hex}"}, 2, "", "--format and --json exclude each other; try --help\n"},
+      {{"--print", "--sample", "4"}, 2, "", "--sample '4' is not an odd number from 1 to 31; try --help\n"},
+      {{"--watch", "--sample", "33"}, 2, "", "--sample '33' is not an odd number from 1 to 31; try --help\n"},
+      {{"--sample", "5"}, 2, "", "--sample needs --print or --watch; try --help\n"},
+      {{"--print", "--median"}, 2, "", "--median needs --sample; try --help\n"},
       {{"--print"}, 1, "", "tintscope: cannot read the screen: no display to read from\n"},
       {{"--watch"}, 1, "", "tintscope: cannot read the screen: no display to read from\n"},
   };
@@ -311,6 +491,28 @@ TEST_F(CommandLineTest, PrintReadsWhereTheWindowCannotOpen) {
   EXPECT_TRUE(WholeMatch(line, R"([0-9]+ [0-9]+ [0-9]+ 160 100 \S+\n)")) << line;
   EXPECT_EQ(errors_.Text(), "");
   setenv("DISPLAY", display.c_str(), 1);
+}
+
+// The help ends with the tokens of --format, one line each: the name in braces, then what it
+// stands for.
+TEST_F(CommandLineTest, HelpListsTheTokensOfTheTemplate) {
+  ASSERT_EQ(Run({"--help"}), std::optional<int>(0));
+  const QString help = QString::fromStdString(Output());
+  QStringList lines = help.split(u'\n');
+  const qsizetype heading = lines.indexOf(QRegularExpression(QStringLiteral("^Tokens of --format.*")));
+  ASSERT_GE(heading, 0) << help.toStdString();
+  lines = lines.mid(heading + 1);
+  ASSERT_EQ(lines.size(), static_cast<qsizetype>(TemplateTokens().size()) + 1) << help.toStdString();
+  EXPECT_EQ(lines.back(), QString()) << "the help ends with its last token's line";
+  for (std::size_t i = 0; i < TemplateTokens().size(); ++i) {
+    const TemplateToken& token = TemplateTokens()[i];
+    const QString pattern = QStringLiteral("  \\{%1\\} +%2")
+                                .arg(QString::fromUtf8(token.Name.data(), static_cast<qsizetype>(token.Name.size())),
+                                     QRegularExpression::escape(QString::fromUtf8(token.Description.data(),
+                                                                                  static_cast<qsizetype>(token.Description.size()))));
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(lines[static_cast<qsizetype>(i)]).hasMatch())
+        << lines[static_cast<qsizetype>(i)].toStdString() << " for " << token.Name;
+  }
 }
 
 // The bash completion offers every long option the help shows, and no other.

@@ -1,12 +1,16 @@
 // The copy menu and the loupe, as a user meets them: the built program on a private X server
 // with no window manager, the menu opened by the Menu key or a right click and its items chosen
-// by key, what they copied read back with xclip, and the loupe judged by its window's pixels.
+// by key, what they copied read back with xclip, and the loupe judged by its window's pixels, at
+// one device pixel to the window's pixel and at more.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -30,7 +34,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string MainTitle = "Tintscope v1.0";
-const std::string LoupeTitle = "Tintscope loupe";
+const std::string LoupeTitle = "Loupe";
 constexpr int MainWidth = 305, MainHeight = 135;
 constexpr int LoupeSide = 120, Zoom = 8, Cells = 15;
 constexpr auto Steady = 300ms;  // 30 ticks at the default interval
@@ -74,11 +78,7 @@ class LoupeAndCopyTest : public ScreenSuite {
  protected:
   void SetUp() override {
     ScreenSuite::SetUp();
-    for (int j = 0; j < Cells; ++j)
-      for (int i = 0; i < Cells; ++i) {
-        const Rgb p = PatternPixel(i, j);
-        screen_->Fill(PatternX + i, PatternY + j, 1, 1, p.red, p.green, p.blue);
-      }
+    PaintPattern(PatternX, PatternY);
     screen_->Fill(0, 0, Zoom, Zoom, CornerColour.red, CornerColour.green, CornerColour.blue);
     for (const Patch& p : {Web, Red, Elsewhere})
       screen_->Fill(p.x, p.y, PatchSize, PatchSize, p.colour.red, p.colour.green, p.colour.blue);
@@ -87,6 +87,13 @@ class LoupeAndCopyTest : public ScreenSuite {
 
   void TearDown() override { program_.reset(); }
 
+  void PaintPattern(int left, int top) {
+    for (int j = 0; j < Cells; ++j)
+      for (int i = 0; i < Cells; ++i) {
+        const Rgb p = PatternPixel(i, j);
+        screen_->Fill(left + i, top + j, 1, 1, p.red, p.green, p.blue);
+      }
+  }
   void PointAtPattern() { screen_->MovePointer(PatternX + Cells / 2, PatternY + Cells / 2); }
   void PointAt(const Patch& p) { screen_->MovePointer(p.x + PatchSize / 2, p.y + PatchSize / 2); }
 
@@ -369,5 +376,72 @@ TEST_F(LoupeAndCopyTest, EscInTheLoupeClosesOnlyTheLoupeAndItsKeysStayItsOwn) {
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
+
+// At a device pixel ratio above 1 (QT_SCALE_FACTOR), Qt's pixels fall on several device pixels
+// each, and at 1.5 their edges fall between device pixels. Each cell must still be a block of
+// whole device pixels, from the device pixel where its edge falls to the next cell's, and the
+// outline a ring of whole device pixels (one of Qt's pixels wide, rounded) exactly on the centre
+// cell's border: neither in the cells above and left of it nor leaving its last row and column
+// bare. Read back from the X server, every device pixel of the loupe.
+class LoupeAtScaleTest : public LoupeAndCopyTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LoupeAtScaleTest, CellsAndOutlineLieOnWholeDevicePixels) {
+  const double ratio = std::stod(GetParam());
+  // Clear of where the windows open at these ratios, unlike the others' pattern.
+  constexpr int left = 100, top = 650;
+  PaintPattern(left, top);
+  screen_->MovePointer(left + Cells / 2, top + Cells / 2);
+  setenv("QT_SCALE_FACTOR", GetParam(), 1);
+  program_ = std::make_unique<ProgramProcess>(TINTSCOPE_PROGRAM, std::string(), std::vector<std::string>{"--loupe"});
+  unsetenv("QT_SCALE_FACTOR");
+
+  const auto edge = [&](int windowPixels) { return static_cast<int>(std::lround(windowPixels * ratio)); };
+  const int side = edge(LoupeSide), ring = std::max(1, static_cast<int>(std::lround(ratio)));
+  std::optional<TopWindow> loupe;
+  ASSERT_TRUE(Eventually([&] { return (loupe = Window(LoupeTitle)) && loupe->width == side; }, 10s))
+      << "no loupe " << side << " device pixels wide";
+  ASSERT_EQ(loupe->height, side);
+
+  // The cell a device pixel lies in, along one axis.
+  const auto cellAt = [&](int device) {
+    int cell = 0;
+    while (cell + 1 < Cells && edge((cell + 1) * Zoom) <= device) ++cell;
+    return cell;
+  };
+  const Rgb centre = PatternPixel(7, 7);
+  const Rgb outline = 299 * centre.red + 587 * centre.green + 114 * centre.blue >= 128000 ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+  const int first = edge(7 * Zoom), last = edge(8 * Zoom) - 1;
+  const auto expected = [&](int x, int y) {
+    const bool inCentre = x >= first && x <= last && y >= first && y <= last;
+    const bool onRing = x < first + ring || x > last - ring || y < first + ring || y > last - ring;
+    return inCentre && onRing ? outline : PatternPixel(cellAt(x), cellAt(y));
+  };
+  std::vector<Rgb> pixels;
+  int wrong = 0;
+  std::string firstWrong;
+  const auto compare = [&] {
+    pixels = observer_->Pixels(loupe->x, loupe->y, side, side);
+    wrong = 0;
+    firstWrong.clear();
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        const Rgb want = expected(x, y), got = pixels[static_cast<size_t>(y * side + x)];
+        if (got == want) continue;
+        if (wrong++ == 0)
+          firstWrong = "device pixel " + std::to_string(x) + "," + std::to_string(y) + " is " +
+                       testing::PrintToString(std::array{got.red, got.green, got.blue}) + " instead of " +
+                       testing::PrintToString(std::array{want.red, want.green, want.blue});
+      }
+    return wrong == 0;
+  };
+  EXPECT_TRUE(Eventually(compare, 5s)) << wrong << " device pixels wrong; the first: " << firstWrong;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, LoupeAtScaleTest, testing::Values("2", "1.5"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return "Ratio" + name;
+                         });
 
 }  // namespace tintscope::test

@@ -364,3 +364,48 @@ TEST_P(RestTest, AStillPointerLetsTheWindowSleepUntilItMoves) {
 INSTANTIATE_TEST_SUITE_P(Program, RestTest, Programs(), ProgramName);
 
 }  // namespace tintscope::test
+
+namespace tintscope::test {
+
+namespace {
+
+const std::string InspectorTitle = "Tintscope inspector";
+
+bool Overlap(const TopWindow& a, const TopWindow& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+}  // namespace
+
+class InspectorCase : public ProgramCase {};
+
+// I in the main window opens the inspector beside it, clear of it, with the keyboard: its Hex
+// form, six Tabs from the zoom, is copied by Enter; Esc closes it alone, and the readout goes on.
+TEST_P(InspectorCase, OpensBesideByItsKeyCopiesAFormAndClosesAlone) {
+  ASSERT_TRUE(program_->StartFocused());
+  ASSERT_TRUE(Eventually([&] { return program_->SwatchShows(Colour(PatchA)); }, program_->Patience()));
+  ASSERT_TRUE(program_->Press({"i"}));
+  std::optional<TopWindow> inspector;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        for (const TopWindow& w : program_->Dialogs())
+          if (w.title == InspectorTitle) inspector = w;
+        return inspector.has_value();
+      },
+      program_->Patience()))
+      << "I opened no inspector";
+  EXPECT_FALSE(Overlap(*inspector, program_->MainWindow())) << "the inspector " << Where(*inspector) << " covers the main window";
+
+  ASSERT_TRUE(ProgramDriver::Focus(*inspector));
+  EXPECT_EQ(program_->CopiedText({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"}), "#C83228");
+  ASSERT_TRUE(program_->Press({"Escape"}));
+  EXPECT_TRUE(Eventually([&] { return program_->Dialogs().empty(); }, program_->Patience())) << "Esc left it open";
+  EXPECT_TRUE(program_->Running());
+  ASSERT_TRUE(program_->FocusMain());
+  PointAt(PatchB);
+  EXPECT_TRUE(Eventually([&] { return program_->SwatchShows(Colour(PatchB)); }, program_->Patience()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, InspectorCase, Programs(), ProgramName);
+
+}  // namespace tintscope::test

@@ -125,7 +125,7 @@ TEST_P(FullScreenTest, AskedToFillTheScreenTheWindowsKeepTheirSizeAndPlace) {
     Place place;
   };
   std::vector<Shown> windows;
-  for (const char* title : {"Tintscope v1.0", "Tintscope loupe"}) {
+  for (const char* title : {"Tintscope v1.0", "Loupe"}) {
     const std::uint32_t id = WindowTitled(observer, program.Pid(), title).id;
     ASSERT_NE(id, 0u) << "no window " << title;
     ASSERT_TRUE(Eventually([&] { return !observer.AllowedActions(id).empty(); }, 10s)) << title << " not managed";

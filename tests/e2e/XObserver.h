@@ -48,6 +48,9 @@ class XObserver : public XScreen {
   // Asks the window manager to add a state to a window it manages, as a pager or a key of the
   // window manager's own would ("_NET_WM_STATE_FULLSCREEN", ...).
   void AskState(std::uint32_t window, const char* state);
+  // The 32-bit values of a window's property of any type ("_NET_FRAME_EXTENTS", "WM_TRANSIENT_FOR");
+  // empty when unset.
+  std::vector<std::uint32_t> Values(std::uint32_t window, const char* property) { return Cardinals(window, Atom(property)); }
   // Whether a compositing manager has taken screen 0 (owns _NET_WM_CM_S0).
   bool CompositorRunning();
 

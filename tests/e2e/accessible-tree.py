@@ -6,8 +6,8 @@ accessible-tree.py enable
 accessible-tree.py tree PID
     One line for each accessible object of the program's application, depth first:
     depth, role, name, description, actions with their key bindings ("ACTION=KEYS",
-    "|"-joined) and relations
-    ("label for:NAME", "labelled by:NAME", ...), separated by tabs.
+    "|"-joined), relations ("label for:NAME", "labelled by:NAME", ...) and the text it holds
+    (a field's value; empty for objects without text), separated by tabs.
 accessible-tree.py watch PID MS
     Prints "ready" once listening, then for MS milliseconds one line for each change of an
     object's description in that program: its name, a tab, the new description.
@@ -47,10 +47,18 @@ def relations(node):
     return ",".join(sorted(found))
 
 
+def text(node):
+    try:
+        held = node.queryText()
+    except NotImplementedError:
+        return ""
+    return clean(held.getText(0, -1))
+
+
 def tree(pid):
     def walk(node, depth):
         print("\t".join([str(depth), node.getRoleName(), clean(node.name), clean(node.description),
-                         key_bindings(node), relations(node)]))
+                         key_bindings(node), relations(node), text(node)]))
         for child in node:
             if child is not None:
                 walk(child, depth + 1)

@@ -29,6 +29,9 @@ TEST_F(LoupeTest, TheSquareIsReadOncePerTickOnlyWhileTheLoupeIsOpen) {
   form_->OpenLoupe();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Loupe()));
   EXPECT_FALSE(form_->Loupe()->isActiveWindow()) << "the loupe took the focus from the readout";
+  // Its native window made without making its siblings native: the main window's controls
+  // stay painted into the main window's own.
+  EXPECT_EQ(form_->Button1->internalWinId(), 0u) << "opening the loupe made the main window's controls native windows";
   const int ticksBefore = source_.Reads, squaresBefore = source_.SquareReads;
   QTest::qWait(100);
   const int ticks = source_.Reads - ticksBefore, squares = source_.SquareReads - squaresBefore;
@@ -90,14 +93,16 @@ TEST(CopyMenuTest, OffersNothingToCopyBeforeTheFirstGoodTick) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   using Items = std::vector<std::pair<QString, bool>>;
   EXPECT_EQ(CopyMenuItems(form), (Items{{"Copy #FFFFFF", false}, {"Copy rgb(255, 255, 255)", false},
-                                        {"Copy $00FFFFFF", false}, {"Copy all", false}, {"Loupe", true}}));
+                                        {"Copy $00FFFFFF", false}, {"Copy all", false}, {"Inspector", true},
+                                        {"Loupe", true}}));
 
   Screen().Fill(0, 0, Screen().Width(), Screen().Height(), 0x33, 0x66, 0x99);
   Screen().MovePointer(50, 400);  // away from the window
   source.NoContext = false;
   ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Edit7->text().isEmpty(); }, 3000));
   EXPECT_EQ(CopyMenuItems(form), (Items{{"Copy #336699", true}, {"Copy rgb(51, 102, 153)", true},
-                                        {"Copy $00996633", true}, {"Copy all", true}, {"Loupe", true}}));
+                                        {"Copy $00996633", true}, {"Copy all", true}, {"Inspector", true},
+                                        {"Loupe", true}}));
 }
 
 }  // namespace

@@ -70,12 +70,18 @@ KeyboardDispatcher::Action KeyboardDispatcher::ActionFor(const QKeyEvent& key) c
   // A letter alone while a text field has the focus is that field's.
   const bool withAlt = modifiers & Qt::AltModifier;
   if (!withAlt && qobject_cast<QLineEdit*>(QApplication::focusWidget())) return Action::None;
-  return AcceleratorFor(letter) ? Action::Accelerator : Action::None;
+  return AcceleratorFor(letter) || CommandFor(letter) ? Action::Accelerator : Action::None;
 }
 
 QWidget* KeyboardDispatcher::AcceleratorFor(QChar letter) const {
   for (QWidget* control : AcceleratorControls)
     if (AcceleratorLetter(CaptionOf(control)) == letter) return control;
+  return nullptr;
+}
+
+const KeyboardDispatcher::Command* KeyboardDispatcher::CommandFor(QChar letter) const {
+  for (const Command& command : Commands)
+    if (command.Letter == letter) return &command;
   return nullptr;
 }
 
@@ -94,7 +100,9 @@ void KeyboardDispatcher::Perform(Action action, const QKeyEvent& key) {
       break;
     case Action::Accelerator: {
       QWidget* control = AcceleratorFor(KeyLetter(key));
-      if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      if (!control) {
+        CommandFor(KeyLetter(key))->Run();
+      } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         button->click();
       } else if (auto* label = dynamic_cast<TLabel*>(control); label && label->FocusControl()) {
         label->FocusControl()->setFocus(Qt::ShortcutFocusReason);

@@ -5,7 +5,8 @@
 // - The "&" letter of a caption, with Alt, or alone while the focus is not in a text field,
 //   matched without regard to case. The controls are asked in their given order and the
 //   first whose letter matches takes the key: a button is clicked, a label focuses its
-//   control (or nothing, when it has none).
+//   control (or nothing, when it has none). Commands without a control of their own (opening
+//   a companion window) take their letters the same way, asked after the controls.
 // - Tab and Shift+Tab move through the given order, wrapping round.
 // - The Menu key and Shift+F10 open the focused control's context menu (a control without one
 //   passes it to the window's).
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace tintscope {
@@ -26,6 +28,11 @@ class KeyboardDispatcher : public QObject {
   void Watch(QWidget* window);
 
   std::vector<QWidget*> AcceleratorControls;  // buttons and labels, in creation order
+  struct Command {
+    QChar Letter;  // upper case
+    std::function<void()> Run;
+  };
+  std::vector<Command> Commands;  // asked after AcceleratorControls
   std::vector<QWidget*> TabOrder;
   QPushButton* DefaultButton = nullptr;
   QPushButton* CancelButton = nullptr;
@@ -38,6 +45,7 @@ class KeyboardDispatcher : public QObject {
   Action ActionFor(const QKeyEvent& key) const;
   void Perform(Action action, const QKeyEvent& key);
   QWidget* AcceleratorFor(QChar letter) const;
+  const Command* CommandFor(QChar letter) const;
   void MoveFocus(bool forward);
 };
 

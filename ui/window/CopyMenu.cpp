@@ -16,8 +16,8 @@ void CopyText(const QString& text) {
   if (clipboard->supportsSelection()) clipboard->setText(text, QClipboard::Selection);
 }
 
-void ExecCopyMenu(QWidget& owner, const QPoint& at, const CopyMenuValues& values, bool loupeOpen,
-                  const std::function<void(bool)>& setLoupeOpen) {
+void ExecCopyMenu(QWidget& owner, const QPoint& at, const CopyMenuValues& values, const CompanionItem& inspector,
+                  const CompanionItem& loupe) {
   const TColorFormats formats = FormatColor(values.Color);
   const QString all = values.Fields.join(u' ');
 
@@ -30,10 +30,14 @@ void ExecCopyMenu(QWidget& owner, const QPoint& at, const CopyMenuValues& values
     copyItem(QStringLiteral("Copy ") + QString::fromStdString(text), QString::fromStdString(text));
   copyItem(QStringLiteral("Copy all"), all);
   menu.addSeparator();
-  QAction* loupeItem = menu.addAction(QStringLiteral("Loupe"));
-  loupeItem->setCheckable(true);
-  loupeItem->setChecked(loupeOpen);
-  QObject::connect(loupeItem, &QAction::toggled, &menu, setLoupeOpen);
+  const auto companionItem = [&menu](const QString& caption, const CompanionItem& companion) {
+    QAction* item = menu.addAction(caption);
+    item->setCheckable(true);
+    item->setChecked(companion.Open);
+    QObject::connect(item, &QAction::toggled, &menu, companion.SetOpen);
+  };
+  companionItem(QStringLiteral("Inspector"), inspector);
+  companionItem(QStringLiteral("Loupe"), loupe);
   menu.exec(at);
 }
 

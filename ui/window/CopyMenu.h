@@ -1,6 +1,6 @@
 #pragma once
 // The main window's menu: the colour shown in the forms a user pastes elsewhere, all six
-// fields at once, and the loupe.
+// fields at once, the inspector and the loupe.
 
 #include <QPoint>
 #include <QStringList>
@@ -20,10 +20,17 @@ struct CopyMenuValues {
   bool Shown = false;  // false until a first good tick: then there is nothing to copy yet
 };
 
-// Runs the menu at at, owned by owner, until it closes. The loupe's item is checked while
-// loupeOpen; choosing it calls setLoupeOpen with the state it asks for.
-void ExecCopyMenu(QWidget& owner, const QPoint& at, const CopyMenuValues& values, bool loupeOpen,
-                  const std::function<void(bool)>& setLoupeOpen);
+// A companion window's checkable item: checked while the window is open; choosing it calls
+// setOpen with the state it asks for.
+struct CompanionItem {
+  bool Open = false;
+  std::function<void(bool)> SetOpen;
+};
+
+// Runs the menu at at, owned by owner, until it closes. The companions' items come last, the
+// loupe's the very last.
+void ExecCopyMenu(QWidget& owner, const QPoint& at, const CopyMenuValues& values, const CompanionItem& inspector,
+                  const CompanionItem& loupe);
 
 // Puts text on the clipboard, and where there is one (X11) on the primary selection too, so a
 // middle click pastes it as well.

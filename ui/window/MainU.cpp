@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -24,6 +25,7 @@
 #include "TEdit.h"
 #include "TGroupBox.h"
 #include "TLabel.h"
+#include "TInspector.h"
 #include "TLoupe.h"
 #include "TShape.h"
 #include "TTimer.h"
@@ -113,6 +115,8 @@ void TForm1::CreateComponents() {
   keyboard_ = new KeyboardDispatcher(this);
   keyboard_->AcceleratorControls = {Button1, Label2, Label3, Label4, Label6, Label7, Label8, Button4, Button2, Button3};
   keyboard_->TabOrder = tabOrder;
+  // A letter no control of the window takes: the inspector, by I alone outside a field or Alt+I.
+  keyboard_->Commands = {{QChar(u'I'), [this] { OpenInspector(true); }}};
   keyboard_->DefaultButton = Button2;
   keyboard_->CancelButton = Button1;
   keyboard_->Watch(this);
@@ -146,25 +150,32 @@ void TForm1::FormCreate(QObject*) {
 }
 
 void TForm1::Timer1Timer(QObject*) {
-  // The loupe's pixels come in the same tick, through the same context; with the loupe closed
-  // the tick reads nothing more. What the tick changes is painted as it ends, in one pass.
+  // The loupe's and the inspector's pixels come in the same tick, through the same context, in
+  // one square wide enough for both; with both closed the tick reads nothing more. What the
+  // tick changes is painted as it ends, in one pass.
   const RepaintBatch repaints;
   const bool loupeOpen = loupe_ && loupe_->isVisible();
+  const bool inspectorOpen = inspector_ && inspector_->isVisible();
+  const std::int32_t side = inspectorOpen ? std::max(inspector_->RegionSide(), loupeOpen ? ScreenRegion::Side : 1)
+                                          : ScreenRegion::Side;
   const std::optional<ScreenSample> previous = std::exchange(lastSample_, std::nullopt);
-  const std::optional<ScreenSample> read = RunSampleTick(screen_, *this, loupeOpen ? &loupeRegion_ : nullptr);
+  const std::optional<ScreenSample> read =
+      RunSampleTick(screen_, *this, loupeOpen || inspectorOpen ? &loupeRegion_ : nullptr, side);
   // A source still starting has nothing to show yet: the tick ends here, as on a failed read.
   if (!read) return;
   const ScreenSample sample = *read;
   lastSample_ = sample;
   shownPosition_ = sample.Position;
   if (loupeOpen) loupe_->ShowRegion(loupeRegion_);
+  if (inspectorOpen) inspector_->ShowReading(sample, loupeRegion_);
 
   // A tick that reads what the window already shows writes nothing. Once the pointer has rested
   // on the same colour for a while, the timer rests too: its checks read the screen off this
   // thread, which sleeps until one finds something else to show (no tick runs meanwhile, so the
-  // two never read at once). The loupe shows more than the one pixel, so it keeps the ticks going.
+  // two never read at once). The loupe and the inspector show more than the one pixel, so they
+  // keep the ticks going.
   sameTicks_ = sample == previous ? sameTicks_ + 1 : 0;
-  if (sameTicks_ >= SameTicksBeforeRest && !loupeOpen && screen_.ReadsFromAnyThread())
+  if (sameTicks_ >= SameTicksBeforeRest && !loupeOpen && !inspectorOpen && screen_.ReadsFromAnyThread())
     Timer1->Rest([&screen = screen_, sample] { return ReadScreenPixel(screen) != sample; });
 }
 
@@ -182,18 +193,47 @@ void TForm1::OpenLoupe() {
   loupe_->Open();
 }
 
+void TForm1::OpenInspector(bool activate) {
+  if (!inspector_) {
+    inspector_ = new TInspector(this);
+    // A zoom or a sample that needs another square reads it at once, paused or not.
+    inspector_->SquareWanted = [this] { ReadForInspector(); };
+  }
+  if (!inspector_->isVisible()) {
+    RunHandler([this] { Timer1->EndRest(); });
+    // Paused or not, it opens on the pixel shown and the pixels around it; a failed read
+    // leaves it as it was, and the next tick fills it.
+    ReadForInspector();
+  }
+  inspector_->Open(activate);
+}
+
+void TForm1::ReadForInspector() {
+  RunHandler([this] {
+    const ScreenRegion region = ReadScreenRegion(screen_, shownPosition_, inspector_->RegionSide());
+    inspector_->ShowReading(ScreenSample{shownPosition_, region.Around(0, 0)}, region);
+  });
+}
+
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   // The values shown as the menu opens: ticks go on while it is open.
   QStringList fields;
   for (const TEdit* field : {Edit1, Edit2, Edit3, Edit5, Edit6, Edit7}) fields << field->Text();
   // Until a first good tick there is no colour to copy (the swatch's white is no reading).
   const CopyMenuValues values{Shape1->BrushColor(), fields, !Edit7->Text().isEmpty()};
-  ExecCopyMenu(*this, event->globalPos(), values, loupe_ && loupe_->isVisible(), [this](bool open) {
-    if (open)
-      OpenLoupe();
-    else if (loupe_)
-      loupe_->close();
-  });
+  const CompanionItem inspector{inspector_ && inspector_->isVisible(), [this](bool open) {
+                                  if (open)
+                                    OpenInspector(true);
+                                  else if (inspector_)
+                                    inspector_->close();
+                                }};
+  const CompanionItem loupe{loupe_ && loupe_->isVisible(), [this](bool open) {
+                              if (open)
+                                OpenLoupe();
+                              else if (loupe_)
+                                loupe_->close();
+                            }};
+  ExecCopyMenu(*this, event->globalPos(), values, inspector, loupe);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -201,6 +241,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // so that each can go once its last frame has landed.
   Timer1->SetEnabled(false);
   if (loupe_) loupe_->close();
+  if (inspector_) inspector_->close();
   LetLastFrameLand(*this);
   QWidget::closeEvent(event);
 }

@@ -15,6 +15,7 @@ class TApplicationEvents;
 class TButton;
 class TEdit;
 class TGroupBox;
+class TInspector;
 class TLabel;
 class TLoupe;
 class TShape;
@@ -62,6 +63,11 @@ class TForm1 : public QWidget, private ReadoutDisplay {
   void OpenLoupe();
   // The loupe window, once it has been opened; null before.
   TLoupe* Loupe() const { return loupe_; }
+  // Opens the inspector beside the window (as its menu's item, I alone outside a field, Alt+I
+  // and --inspector do), on the position shown; it follows the ticks from then on. With
+  // activate it takes the keyboard focus.
+  void OpenInspector(bool activate);
+  TInspector* Inspector() const { return inspector_; }
 
  protected:
   // The copy menu, anywhere outside the six fields (they keep their edit menus).
@@ -74,6 +80,9 @@ class TForm1 : public QWidget, private ReadoutDisplay {
   void CreateComponents();
   void BindHandlers();
   TEdit* Field(TextSlot slot) const;
+  // The pixels around the position shown, read now for the inspector through a context of
+  // their own: as it opens, and when its zoom or sample needs another square.
+  void ReadForInspector();
 
   // The display the tick writes: Shape1's fill, then Edit1, 2, 3, 5, 6 and 7.
   TColor SwatchColor() const override;
@@ -84,7 +93,8 @@ class TForm1 : public QWidget, private ReadoutDisplay {
   ScreenSource& screen_;
   KeyboardDispatcher* keyboard_ = nullptr;
   TLoupe* loupe_ = nullptr;
-  ScreenRegion loupeRegion_;  // what the ticks read for the loupe while it is open
+  TInspector* inspector_ = nullptr;
+  ScreenRegion loupeRegion_;  // what the ticks read for the loupe and the inspector while open
   TPoint shownPosition_;       // the position the last good tick showed
   // The last tick's reading, when it was good, and how many ticks in a row have read the same.
   std::optional<ScreenSample> lastSample_;

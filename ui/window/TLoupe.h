@@ -3,13 +3,16 @@
 // each as an 8 x 8 block, the centre one (the pixel under the pointer) outlined in black or
 // white, whichever stands out against it. Pixels that cannot be read (off the screen) show a
 // grey checker. It draws what it is given; the main window reads the screen on its ticks.
-// Esc or its close button hide it; it never ends the program.
+// Esc or its close button hide it; it never ends the program. A tool window of the main
+// window's: no taskbar entry of its own, and it minimises with it.
 
 #include <QWidget>
 
 #include "ColorTypes.h"
 
 namespace tintscope {
+
+class BesideOwner;
 
 class TLoupe : public QWidget {
  public:
@@ -19,7 +22,7 @@ class TLoupe : public QWidget {
   // A window of its own, owned by owner, which it opens beside.
   explicit TLoupe(QWidget* owner);
 
-  // Shows the window beside its owner, on the owner's screen, without taking the focus.
+  // Shows the window beside its owner, clear of it and on a monitor, without taking the focus.
   void Open();
   // Draws region from the next paint; repaints only when it differs from what is shown.
   void ShowRegion(const ScreenRegion& region);
@@ -32,6 +35,7 @@ class TLoupe : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  BesideOwner* placement_;
   ScreenRegion region_;  // no pixels until the first read
   bool closing_ = false;  // waiting for its last frame to land before it hides
 };

@@ -1,0 +1,540 @@
+#include "TInspector.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <string>
+#include <variant>
+
+#include "ColorForms.h"
+#include "Contrast.h"
+#include "CopyMenu.h"
+#include "KeepNormalSize.h"
+#include "LastFrame.h"
+#include "LoupeCells.h"
+#include "ParseHexColor.h"
+#include "PixelReadout.h"
+#include "PlaceBeside.h"
+#include "RepaintBatch.h"
+#include "SampleSquare.h"
+#include "TShape.h"
+#include "WindowFrame.h"
+
+namespace tintscope {
+
+// The magnified square: it paints the cells and takes the wheel for the zoom.
+class InspectorLoupe : public QWidget {
+ public:
+  explicit InspectorLoupe(TInspector& inspector) : QWidget(&inspector), inspector_(inspector) {
+    setObjectName("InspectorLoupe");
+    setFixedSize(TInspector::LoupeView, TInspector::LoupeView);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(QStringLiteral("Magnified pixels"));
+  }
+
+  // Repaints only when what it would paint differs.
+  void Show(const ScreenRegion& region, const LoupeLook& look) {
+    if (region == region_ && look.Zoom == look_.Zoom && look.Outlined == look_.Outlined &&
+        look.RingAgainst == look_.RingAgainst)
+      return;
+    region_ = region;
+    look_ = look;
+    RepaintBatch::Update(*this);
+    if (QAccessible::isActive()) {
+      QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+      QAccessible::updateAccessibility(&event);
+    }
+  }
+
+  QString Description() const {
+    const int side = LoupeRegionSide(TInspector::LoupeView, look_.Zoom);
+    return QStringLiteral("%1 by %1 pixels at %2x, the sampled %3 by %3 outlined")
+        .arg(side)
+        .arg(look_.Zoom)
+        .arg(look_.Outlined);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    if (!PaintLoupeCells(painter, devicePixelRatioF(), region_, look_)) painter.fillRect(rect(), palette().window());
+  }
+
+  void wheelEvent(QWheelEvent* event) override {
+    // A notch is 120; touchpads send less at a time.
+    wheel_ += event->angleDelta().y();
+    const int steps = wheel_ / 120;
+    wheel_ -= steps * 120;
+    if (steps) inspector_.ZoomBy(steps);
+    event->accept();
+  }
+
+ private:
+  TInspector& inspector_;
+  ScreenRegion region_;
+  LoupeLook look_{TInspector::LoupeView, TInspector::FirstZoom, TInspector::FirstSample, -1};
+  int wheel_ = 0;
+};
+
+namespace {
+
+// Room left between the inspector and the window it opens beside.
+constexpr int Gap = 8;
+
+const QString Pass = QStringLiteral("pass");
+const QString Fail = QStringLiteral("fail");
+
+// A screen reader hears the inspector as a frame and the magnified square as an image whose
+// description says what it shows; to Qt both are plain widgets ("filler").
+class AccessibleLoupe : public QAccessibleWidget {
+ public:
+  explicit AccessibleLoupe(InspectorLoupe* loupe) : QAccessibleWidget(loupe, QAccessible::Graphic) {}
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Description ? static_cast<const InspectorLoupe*>(widget())->Description()
+                                         : QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* InspectorRoles(const QString&, QObject* object) {
+  if (auto* window = dynamic_cast<TInspector*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
+  if (auto* loupe = dynamic_cast<InspectorLoupe*>(object)) return new AccessibleLoupe(loupe);
+  return nullptr;
+}
+
+QString Latin1(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A read-only field a screen reader knows by name; its text is the value.
+QLineEdit* ValueField(QWidget* parent, const QString& name, int width) {
+  auto* field = new QLineEdit(parent);
+  field->setReadOnly(true);
+  field->setAccessibleName(name);
+  field->setObjectName(name);
+  field->setFixedWidth(width);
+  return field;
+}
+
+// Written only when it changes: the line edit lays its text out and repaints at every write.
+// Shown from its start, as the main window's fields show theirs.
+void Show(QLineEdit* field, const QString& text) {
+  if (field->text() == text) return;
+  field->setText(text);
+  field->setCursorPosition(0);
+}
+
+QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy) {
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(buddy);
+  return label;
+}
+
+TShape* Swatch(QWidget* parent, const QString& name) {
+  auto* swatch = new TShape(parent);
+  swatch->setAccessibleName(name);
+  swatch->setObjectName(name);
+  swatch->setFixedSize(26, 21);
+  return swatch;
+}
+
+QString SampleName(int n) { return n == 1 ? QStringLiteral("1 (the pixel)") : QStringLiteral("%1 x %1").arg(n); }
+
+}  // namespace
+
+TInspector::TInspector(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
+      placement_(new BesideOwner(*this, Gap)) {
+  static const bool rolesInstalled = (QAccessible::installFactory(InspectorRoles), true);
+  (void)rolesInstalled;
+  setObjectName("Inspector");
+  setWindowTitle(QStringLiteral("Tintscope inspector"));
+  setAttribute(Qt::WA_QuitOnClose, false);
+  Build();
+  Refresh();
+}
+
+void TInspector::Build() {
+  loupe_ = new InspectorLoupe(*this);
+
+  // Beside the magnified square: the pixel, the sample, and how they are read.
+  zoomBox_ = new QComboBox(this);
+  zoomBox_->setAccessibleName(QStringLiteral("Zoom"));
+  for (const int zoom : Zooms) zoomBox_->addItem(QStringLiteral("%1x").arg(zoom), zoom);
+  sampleBox_ = new QComboBox(this);
+  sampleBox_->setAccessibleName(QStringLiteral("Sample size"));
+  for (int n = 1; n <= MaxSampleSize; n += 2) sampleBox_->addItem(SampleName(n), n);
+  statisticBox_ = new QComboBox(this);
+  statisticBox_->setAccessibleName(QStringLiteral("Sample statistic"));
+  statisticBox_->addItem(QStringLiteral("mean"));
+  statisticBox_->addItem(QStringLiteral("median"));
+  pixelSwatch_ = Swatch(this, QStringLiteral("Pixel colour"));
+  pixelText_ = ValueField(this, QStringLiteral("Pixel"), 80);
+  positionText_ = ValueField(this, QStringLiteral("Position"), 80);
+  sampleSwatch_ = Swatch(this, QStringLiteral("Sample colour"));
+  sampleText_ = ValueField(this, QStringLiteral("Sample"), 80);
+
+  auto* reading = new QGridLayout;
+  reading->setVerticalSpacing(2);
+  reading->addWidget(Caption(this, QStringLiteral("Pixel"), pixelText_), 0, 0);
+  reading->addWidget(pixelSwatch_, 0, 1);
+  reading->addWidget(pixelText_, 0, 2);
+  reading->addWidget(positionText_, 1, 2);
+  reading->addWidget(Caption(this, QStringLiteral("Sample"), sampleText_), 2, 0);
+  reading->addWidget(sampleSwatch_, 2, 1);
+  reading->addWidget(sampleText_, 2, 2);
+  reading->addWidget(Caption(this, QStringLiteral("&Zoom"), zoomBox_), 3, 0);
+  reading->addWidget(zoomBox_, 3, 1, 1, 2);
+  reading->addWidget(Caption(this, QStringLiteral("&Sample"), sampleBox_), 4, 0);
+  reading->addWidget(sampleBox_, 4, 1, 1, 2);
+  reading->addWidget(Caption(this, QStringLiteral("S&tatistic"), statisticBox_), 5, 0);
+  reading->addWidget(statisticBox_, 5, 1, 1, 2);
+  // Where the switch between the display's own values and sRGB converted through the
+  // display's profile goes, once there is such a conversion: every value below is as read.
+  auto* space = new QLabel(QStringLiteral("Values as the display gives them"), this);
+  space->setObjectName("ColourSpace");
+  reading->addWidget(space, 6, 0, 1, 3);
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(loupe_, 0, Qt::AlignHCenter);
+  left->addLayout(reading);
+  left->addStretch(1);
+
+  // Room for a strip of kept colours, to pick a reference from, between the reading and the
+  // contrast; empty for now.
+  auto* kept = new QHBoxLayout;
+  kept->setObjectName("KeptColours");
+
+  // Every form of the sampled colour, each with its Copy button.
+  auto* formsBox = new QGroupBox(QStringLiteral("Forms of the sample"), this);
+  auto* formsGrid = new QGridLayout(formsBox);
+  formsGrid->setVerticalSpacing(2);
+  const std::span<const ColorFormInfo> forms = ColorForms();
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    const QString label = Latin1(std::string(forms[i].Label));
+    QLineEdit* field = ValueField(formsBox, label, 280);
+    field->setToolTip(Latin1(std::string(forms[i].Description)) + QStringLiteral(": Enter copies it"));
+    auto* copy = new QToolButton(formsBox);
+    copy->setText(QStringLiteral("Copy"));
+    copy->setAccessibleName(QStringLiteral("Copy ") + label);
+    copy->setObjectName(QStringLiteral("Copy ") + label);
+    // Enter in the field copies it; the buttons stay out of the Tab order, for the mouse.
+    copy->setFocusPolicy(Qt::NoFocus);
+    connect(copy, &QToolButton::clicked, this, [this, i] { CopyForm(i); });
+    const int row = static_cast<int>(i);
+    formsGrid->addWidget(Caption(formsBox, label, field), row, 0);
+    formsGrid->addWidget(field, row, 1);
+    formsGrid->addWidget(copy, row, 2);
+    field->installEventFilter(this);
+    forms_.push_back(field);
+  }
+
+  // The reference, and the sample's contrast against it.
+  auto* contrastBox = new QGroupBox(QStringLiteral("Contrast with the reference"), this);
+  auto* contrast = new QGridLayout(contrastBox);
+  contrast->setVerticalSpacing(2);
+  referenceSwatch_ = Swatch(contrastBox, QStringLiteral("Reference colour"));
+  referenceField_ = new QLineEdit(contrastBox);
+  referenceField_->setObjectName("Reference");
+  referenceField_->setAccessibleName(QStringLiteral("Reference"));
+  referenceField_->setPlaceholderText(QStringLiteral("#RRGGBB"));
+  referenceField_->setMaxLength(64);
+  referenceField_->setFixedWidth(90);
+  referenceField_->installEventFilter(this);
+  auto* set = new QPushButton(QStringLiteral("Appl&y"), contrastBox);
+  set->setObjectName("SetReference");
+  set->setAccessibleName(QStringLiteral("Set the typed reference"));
+  connect(set, &QPushButton::clicked, this, [this] { SetReferenceText(referenceField_->text()); });
+  auto* fromSample = new QPushButton(QStringLiteral("From the &readout"), contrastBox);
+  fromSample->setObjectName("ReferenceFromReadout");
+  fromSample->setAccessibleName(QStringLiteral("Reference from the readout"));
+  connect(fromSample, &QPushButton::clicked, this, [this] { UseSampleAsReference(); });
+  message_ = new QLabel(contrastBox);
+  message_->setObjectName("Message");
+  message_->setWordWrap(true);
+
+  ratioText_ = ValueField(contrastBox, QStringLiteral("WCAG 2 contrast ratio"), 70);
+  const char* levelNames[] = {"AA normal text (4.5:1)", "AA large text (3:1)", "AAA normal text (7:1)",
+                              "AAA large text (4.5:1)", "Non-text (3:1)"};
+  for (std::size_t i = 0; i < levels_.size(); ++i) levels_[i] = ValueField(contrastBox, QString::fromLatin1(levelNames[i]), 40);
+  sampleOnReference_ = ValueField(contrastBox, QStringLiteral("APCA, sample text on the reference"), 70);
+  referenceOnSample_ = ValueField(contrastBox, QStringLiteral("APCA, reference text on the sample"), 70);
+
+  auto* referenceRow = new QHBoxLayout;
+  referenceRow->addWidget(Caption(contrastBox, QStringLiteral("R&eference"), referenceField_));
+  referenceRow->addWidget(referenceSwatch_);
+  referenceRow->addWidget(referenceField_);
+  referenceRow->addWidget(set);
+  referenceRow->addWidget(fromSample);
+  referenceRow->addStretch(1);
+  contrast->addLayout(referenceRow, 0, 0, 1, 6);
+  contrast->addWidget(message_, 1, 0, 1, 6);
+  // One row of captions over one row of values: the ratio and its levels, then APCA's Lc both
+  // ways round.
+  const char* levelCaptions[] = {"AA normal", "AA large", "AAA normal", "AAA large", "Non-text"};
+  auto* figures = new QGridLayout;
+  figures->setVerticalSpacing(0);
+  figures->setHorizontalSpacing(10);
+  figures->addWidget(Caption(contrastBox, QStringLiteral("WCAG 2 ratio"), ratioText_), 0, 0);
+  figures->addWidget(ratioText_, 1, 0);
+  for (std::size_t i = 0; i < levels_.size(); ++i) {
+    const int column = static_cast<int>(i) + 1;
+    figures->addWidget(Caption(contrastBox, QString::fromLatin1(levelCaptions[i]), levels_[i]), 0, column);
+    figures->addWidget(levels_[i], 1, column);
+  }
+  figures->addWidget(Caption(contrastBox, QStringLiteral("APCA sample on ref."), sampleOnReference_), 0, 6);
+  figures->addWidget(sampleOnReference_, 1, 6);
+  figures->addWidget(Caption(contrastBox, QStringLiteral("ref. on sample"), referenceOnSample_), 0, 7);
+  figures->addWidget(referenceOnSample_, 1, 7);
+  contrast->addLayout(figures, 2, 0, 1, 6);
+
+  auto* top = new QHBoxLayout;
+  top->addLayout(left);
+  top->addWidget(formsBox, 1);
+  auto* whole = new QVBoxLayout(this);
+  whole->setContentsMargins(6, 6, 6, 6);
+  whole->addLayout(top);
+  whole->addLayout(kept);
+  whole->addWidget(contrastBox);
+  whole->setSizeConstraint(QLayout::SetFixedSize);
+
+  zoomBox_->setCurrentIndex(static_cast<int>(std::find(Zooms.begin(), Zooms.end(), zoom_) - Zooms.begin()));
+  connect(zoomBox_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { SetZoom(Zooms[static_cast<std::size_t>(std::max(0, index))]); });
+  connect(sampleBox_, &QComboBox::currentIndexChanged, this, [this](int index) { SetSampleSize(2 * index + 1); });
+  connect(statisticBox_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { SetStatistic(index == 1 ? Statistic::Median : Statistic::Mean); });
+
+  // Tab: the settings, the forms, the reference.
+  std::vector<QWidget*> order{zoomBox_, sampleBox_, statisticBox_, pixelText_, positionText_, sampleText_};
+  order.insert(order.end(), forms_.begin(), forms_.end());
+  order.insert(order.end(), {referenceField_, set, fromSample, ratioText_});
+  order.insert(order.end(), levels_.begin(), levels_.end());
+  order.insert(order.end(), {sampleOnReference_, referenceOnSample_});
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+void TInspector::Open(bool activate) {
+  setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+  if (!isVisible()) placement_->Show();
+  if (activate) {
+    raise();
+    activateWindow();
+    zoomBox_->setFocus(Qt::ActiveWindowFocusReason);
+  }
+}
+
+int TInspector::RegionSide() const { return std::max(LoupeRegionSide(LoupeView, zoom_), sampleSize_); }
+
+void TInspector::ShowReading(const ScreenSample& sample, const ScreenRegion& region) {
+  if (closing_) return;
+  position_ = sample.Position;
+  pixel_ = sample.Color;
+  region_ = region;
+  read_ = true;
+  Refresh();
+}
+
+void TInspector::SetZoom(int zoom) {
+  if (zoom == zoom_ || std::find(Zooms.begin(), Zooms.end(), zoom) == Zooms.end()) return;
+  const int before = RegionSide();
+  zoom_ = zoom;
+  zoomBox_->setCurrentIndex(static_cast<int>(std::find(Zooms.begin(), Zooms.end(), zoom) - Zooms.begin()));
+  if (RegionSide() != before && SquareWanted) SquareWanted();
+  Refresh();
+}
+
+void TInspector::ZoomBy(int steps) {
+  const auto at = std::find(Zooms.begin(), Zooms.end(), zoom_) - Zooms.begin();
+  const auto to = std::clamp<std::ptrdiff_t>(at + steps, 0, static_cast<std::ptrdiff_t>(Zooms.size()) - 1);
+  SetZoom(Zooms[static_cast<std::size_t>(to)]);
+}
+
+void TInspector::SetSampleSize(int n) {
+  if (n == sampleSize_ || !IsSampleSize(n)) return;
+  const int before = RegionSide();
+  sampleSize_ = n;
+  sampleBox_->setCurrentIndex(n / 2);
+  if (RegionSide() != before && SquareWanted) SquareWanted();
+  Refresh();
+}
+
+void TInspector::SetStatistic(Statistic statistic) {
+  if (statistic == statistic_) return;
+  statistic_ = statistic;
+  statisticBox_->setCurrentIndex(statistic == Statistic::Median ? 1 : 0);
+  Refresh();
+}
+
+void TInspector::Refresh() {
+  if (!read_) return;
+  // A square read before the sample grew keeps the last sample until one wide enough comes.
+  if (region_.Size >= sampleSize_ &&
+      region_.Pixels.size() == static_cast<std::size_t>(region_.Size) * static_cast<std::size_t>(region_.Size)) {
+    if (sampleSize_ == 1) {
+      sampled_ = pixel_;
+    } else {
+      const SquareSample square = SampleSquare(region_, sampleSize_);
+      sampled_ = statistic_ == Statistic::Mean ? square.Mean : square.Median;
+    }
+  }
+  loupe_->Show(region_, LoupeLook{LoupeView, zoom_, sampleSize_, sampled_});
+
+  pixelSwatch_->SetBrushColor(pixel_ < 0 ? 0 : pixel_);
+  Show(pixelText_, Latin1(FormatColor(pixel_).Hash));
+  Show(positionText_, QStringLiteral("%1, %2").arg(position_.X).arg(position_.Y));
+  sampleSwatch_->SetBrushColor(sampled_ < 0 ? 0 : sampled_);
+  Show(sampleText_, Latin1(FormatColor(sampled_).Hash));
+  const std::span<const ColorFormInfo> forms = ColorForms();
+  for (std::size_t i = 0; i < forms.size(); ++i) Show(forms_[i], Latin1(ColorFormText(forms[i].Form, sampled_)));
+  ShowContrast();
+}
+
+void TInspector::ShowContrast() {
+  if (!reference_ || !read_) {
+    for (QLineEdit* field : {ratioText_, sampleOnReference_, referenceOnSample_}) Show(field, QString());
+    for (QLineEdit* field : levels_) Show(field, QString());
+    return;
+  }
+  const ContrastReport report = ContrastAgainst(RgbOf(sampled_), *reference_);
+  Show(ratioText_, Latin1(ContrastRatioText(report.Ratio)));
+  const bool met[] = {report.Levels.AaNormalText, report.Levels.AaLargeText, report.Levels.AaaNormalText,
+                      report.Levels.AaaLargeText, report.Levels.NonText};
+  for (std::size_t i = 0; i < levels_.size(); ++i) Show(levels_[i], met[i] ? Pass : Fail);
+  Show(sampleOnReference_, Latin1(ApcaText(report.SampleOnReference)));
+  Show(referenceOnSample_, Latin1(ApcaText(report.ReferenceOnSample)));
+}
+
+void TInspector::UseSampleAsReference() {
+  if (!read_) {
+    Say(QStringLiteral("Nothing read yet to take as the reference"));
+    return;
+  }
+  reference_ = RgbOf(sampled_);
+  const QString hex = Latin1(FormatColor(PixelOf(*reference_)).Hash);
+  referenceField_->setText(hex);
+  referenceSwatch_->SetBrushColor(PixelOf(*reference_));
+  Say(QStringLiteral("Reference %1, from the readout").arg(hex));
+  ShowContrast();
+}
+
+bool TInspector::SetReferenceText(const QString& text) {
+  const QByteArray typed = text.trimmed().toLatin1();
+  const auto parsed = ParseHexColor(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())));
+  if (const auto* why = std::get_if<std::string>(&parsed)) {
+    Say(typed.isEmpty() ? QStringLiteral("Type a reference colour: #RRGGBB or #RGB") : Latin1(*why));
+    return false;
+  }
+  reference_ = std::get<Rgb8>(parsed);
+  const QString hex = Latin1(FormatColor(PixelOf(*reference_)).Hash);
+  referenceSwatch_->SetBrushColor(PixelOf(*reference_));
+  Say(QStringLiteral("Reference %1").arg(hex));
+  ShowContrast();
+  return true;
+}
+
+QString TInspector::Message() const { return message_->text(); }
+
+// A label tells a listening screen reader of its new text itself.
+void TInspector::Say(const QString& message) { message_->setText(message); }
+
+void TInspector::CopyForm(std::size_t i) {
+  if (i >= forms_.size() || !read_) return;
+  const QString text = forms_[i]->text();
+  CopyText(text);
+  Say(QStringLiteral("Copied %1").arg(text));
+}
+
+QString TInspector::FormText(std::size_t i) const { return i < forms_.size() ? forms_[i]->text() : QString(); }
+
+bool TInspector::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const auto& key = static_cast<const QKeyEvent&>(*event);
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (modifiers != Qt::NoModifier) return false;
+  const bool typing = watched == referenceField_;
+  if (typing) {
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+      SetReferenceText(referenceField_->text());
+      return true;
+    }
+    return false;
+  }
+  switch (key.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      ZoomBy(1);
+      return true;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+      ZoomBy(-1);
+      return true;
+    case Qt::Key_R:
+      UseSampleAsReference();
+      return true;
+    default:
+      break;
+  }
+  const auto form = std::find(forms_.begin(), forms_.end(), watched);
+  if (form == forms_.end()) return false;
+  const auto i = static_cast<std::size_t>(form - forms_.begin());
+  switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      CopyForm(i);
+      return true;
+    case Qt::Key_Up:
+      if (i > 0) forms_[i - 1]->setFocus(Qt::TabFocusReason);
+      return true;
+    case Qt::Key_Down:
+      if (i + 1 < forms_.size()) forms_[i + 1]->setFocus(Qt::TabFocusReason);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TInspector::event(QEvent* event) {
+  // Neither resized nor maximised: told to the window manager once the native window is made,
+  // before it is mapped.
+  if (event->type() == QEvent::WinIdChange && internalWinId()) MarkFixedSizeWindow(internalWinId());
+  return QWidget::event(event);
+}
+
+void TInspector::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TInspector::closeEvent(QCloseEvent* event) {
+  // What it shows stays as it is until it has gone, the main window's ticks notwithstanding.
+  closing_ = true;
+  LetLastFrameLand(*this);
+  closing_ = false;
+  QWidget::closeEvent(event);
+}
+
+void TInspector::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) KeepNormalSize(*this);
+}
+
+}  // namespace tintscope
