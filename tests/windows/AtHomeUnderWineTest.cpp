@@ -149,6 +149,9 @@ TEST_P(OwnedDialogTest, IsOwnedByTheMainWindowAndCentredOnItsMonitor) {
       },
       Patience))
       << "Esc left the dialog open";
+  // A dialog made native before it shows can make its owner's controls native windows too,
+  // which the owner's repaints, sent to the owner's own window, do not reach.
+  EXPECT_EQ(stage.Ask("children " + MainTitle), "0") << "the main window's controls became windows of their own";
   program->Close(0s);
 }
 
@@ -170,7 +173,7 @@ TEST(LoupeAtStartTest, LeavesTheMainWindowActiveSoEscClosesTheProgram) {
   const std::unique_ptr<WineProgram> program = wine.Start({TINTSCOPE_WINDOWS_PROGRAM, "--loupe"});
   ASSERT_TRUE(Eventually(
       [&] {
-        return observer.WindowOf(program->Pid(), MainTitle) && observer.WindowOf(program->Pid(), "Tintscope loupe");
+        return observer.WindowOf(program->Pid(), MainTitle) && observer.WindowOf(program->Pid(), "Loupe");
       },
       60s))
       << "the main window and the loupe did not both show";

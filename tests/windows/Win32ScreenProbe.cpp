@@ -20,6 +20,9 @@
 //   owner TITLE   the title of the window that owns the visible top-level window titled TITLE
 //                 that has an owner (GW_OWNER), "unowned" when every such window has none,
 //                 "none" when there is no such window
+//   children TITLE how many child windows the top-level window titled TITLE has (its controls
+//                 are drawn in its own client area, not in windows of their own); "none" when
+//                 there is no such window
 //   move X Y TITLE moves the top-level window titled TITLE, frame and all, to (X, Y): "moved"
 
 #include <windows.h>
@@ -100,6 +103,20 @@ std::string OwnerOf(const std::string& title) {
       },
       reinterpret_cast<LPARAM>(&search));
   return search.answer;
+}
+
+std::string ChildCount(const std::string& title) {
+  const HWND window = FindWindowW(nullptr, Wide(title).c_str());
+  if (!window) return "none";
+  int count = 0;
+  EnumChildWindows(
+      window,
+      [](HWND, LPARAM data) -> BOOL {
+        ++*reinterpret_cast<int*>(data);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return std::to_string(count);
 }
 
 std::string VersionInfo(const std::string& path) {
@@ -191,6 +208,7 @@ std::string Answer(ScreenSource& source, const std::string& line) {
     if (command == "version") return VersionInfo(Rest(words));
     if (command == "dpi") return ManifestDpiAwareness(Rest(words));
     if (command == "owner") return OwnerOf(Rest(words));
+    if (command == "children") return ChildCount(Rest(words));
     if (command == "move") {
       // The title last, as it may hold spaces.
       int x = 0, y = 0;
