@@ -27,6 +27,11 @@ struct WindowFrameNow {
 // Call once the native window exists, before it is first shown.
 void MarkFixedSizeWindow(std::uintptr_t window);
 
+// Tells the system that the top-level window (the toolkit's native id) is never to be made the
+// active one, neither as it shows nor when clicked: the active window keeps the keyboard. Where
+// the toolkit's own "show without activating" suffices, this does nothing.
+void MarkNonActivatingWindow(std::uintptr_t window);
+
 // Makes the top-level window a tool window of owner's (both native ids): kept above it and
 // with it, and no entry of its own in a taskbar or pager. Call before each show: a window
 // manager forgets such states of a window once it is hidden.

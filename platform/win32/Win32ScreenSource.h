@@ -17,6 +17,9 @@ class Win32ScreenSource final : public ScreenSource {
   void GetPixels(DesktopContext context, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
                  std::span<TColor> pixels) override;
   void ReleaseDesktopContext(DesktopContext context) override;
+  // GDI lets any thread take the desktop window's context, so long as the thread that took it
+  // gives it back, as every read does before it ends.
+  bool ReadsFromAnyThread() const override { return true; }
 
  private:
   HWND__* desktopWindow_ = nullptr;  // the window whose context we hold, for ReleaseDC

@@ -22,6 +22,13 @@ BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
 // fixed-size hint, which gives a thin border that does not size.
 void MarkFixedSizeWindow(std::uintptr_t) {}
 
+// Qt shows such a window with SW_SHOWNOACTIVATE, which a window manager under Wine overrules when
+// it hands the new window the focus; a window that takes no activation refuses it there too.
+void MarkNonActivatingWindow(std::uintptr_t window) {
+  const HWND handle = reinterpret_cast<HWND>(window);
+  SetWindowLongPtrW(handle, GWL_EXSTYLE, GetWindowLongPtrW(handle, GWL_EXSTYLE) | WS_EX_NOACTIVATE);
+}
+
 // The toolkit makes a tool window an owned window with WS_EX_TOOLWINDOW, which Windows keeps
 // above its owner, minimises with it and leaves out of the taskbar and Alt+Tab. Nothing is
 // left to add.

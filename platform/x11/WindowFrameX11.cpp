@@ -206,4 +206,8 @@ std::vector<ScreenRect> MonitorWorkAreas(std::uintptr_t window) {
   return result;
 }
 
+// Qt's "show without activating" sets the window's user time to 0, which keeps window managers
+// from focusing it as it maps; a click may still focus it, and its own keys then go to it.
+void MarkNonActivatingWindow(std::uintptr_t) {}
+
 }  // namespace tintscope

@@ -5,8 +5,12 @@
 #include "ProgramSuite.h"
 
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "Eventually.h"
 
@@ -316,6 +320,48 @@ TEST_P(CommandsTest, AboutShowsInformationWhileTheReadoutGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, CommandsTest, Programs(), ProgramName);
+
+// The ticks rest while the pointer and the colour under it stay still: the window's thread
+// sleeps (the checks run off it) and nothing on the window repaints, the default button's face
+// included; a move wakes it at once.
+class RestTest : public ProgramCase {
+ protected:
+  // How many times the program's main thread (the one whose id is the process's) has slept and
+  // been woken so far.
+  long MainThreadWakeups() const {
+    const std::string pid = std::to_string(program_->Pid());
+    std::ifstream status("/proc/" + pid + "/task/" + pid + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    return -1;
+  }
+};
+
+TEST_P(RestTest, AStillPointerLetsTheWindowSleepUntilItMoves) {
+  ASSERT_TRUE(program_->Start());
+  ASSERT_TRUE(Eventually([&] { return program_->SwatchShows(Colour(PatchA)); }, program_->Patience()));
+  // Ten ticks alike and it rests; the window's last frame lands meanwhile.
+  std::this_thread::sleep_for(Steady);
+
+  const Rect window{0, 0, MainWidth, MainHeight};
+  const std::vector<Rgb> still = program_->PixelsOf(window);
+  const long before = MainThreadWakeups();
+  ASSERT_GE(before, 0) << "no count of the main thread's wake-ups";
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Holds([&] { return program_->PixelsOf(window) == still; }, 3s)) << "the window repainted with nothing changed";
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  // Ticking, the thread wakes at every one of 100 ticks a second; resting, it may wake now and
+  // then for the system's own messages.
+  const long wakeups = MainThreadWakeups() - before;
+  std::cout << "  the main thread woke " << wakeups << " times in " << seconds << " s\n";
+  EXPECT_LT(wakeups, 10 * seconds) << "the window's thread did not rest";
+
+  PointAt(PatchB);
+  EXPECT_TRUE(Eventually([&] { return program_->SwatchShows(Colour(PatchB)); }, program_->Patience()))
+      << "the move did not wake it; the swatch shows " << Show(program_->Swatch());
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, RestTest, Programs(), ProgramName);
 
 }  // namespace tintscope::test
 

@@ -24,6 +24,13 @@
 //   icons PATH    how many icons the file carries
 //   dpi PATH      the DPI awareness the file's manifest gives the program as Windows reads it
 //                 (its dpiAwareness setting), "none" without one, "no manifest"
+//   owner TITLE   the title of the window that owns the visible top-level window titled TITLE
+//                 that has an owner (GW_OWNER), "unowned" when every such window has none,
+//                 "none" when there is no such window
+//   children TITLE how many child windows the top-level window titled TITLE has (its controls
+//                 are drawn in its own client area, not in windows of their own); "none" when
+//                 there is no such window
+//   move X Y TITLE moves the top-level window titled TITLE, frame and all, to (X, Y): "moved"
 
 #include <windows.h>
 
@@ -79,6 +86,48 @@ std::string WindowClientArea(const std::string& title) {
                                   {WS_MAXIMIZEBOX, "maximize"}, {WS_THICKFRAME, "sizing"}})
     if (style & bit) answer += std::string(" ") + name;
   return answer;
+}
+
+std::string WindowTitle(HWND window) {
+  wchar_t title[256] = {};
+  GetWindowTextW(window, title, static_cast<int>(std::size(title)));
+  char narrow[512] = {};
+  WideCharToMultiByte(CP_UTF8, 0, title, -1, narrow, sizeof narrow, nullptr, nullptr);
+  return narrow;
+}
+
+std::string OwnerOf(const std::string& title) {
+  struct Search {
+    std::string title;
+    std::string answer = "none";
+  } search{title};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        if (!IsWindowVisible(window) || WindowTitle(window) != s.title) return TRUE;
+        if (const HWND owner = GetWindow(window, GW_OWNER)) {
+          s.answer = WindowTitle(owner);
+          return FALSE;
+        }
+        s.answer = "unowned";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.answer;
+}
+
+std::string ChildCount(const std::string& title) {
+  const HWND window = FindWindowW(nullptr, Wide(title).c_str());
+  if (!window) return "none";
+  int count = 0;
+  EnumChildWindows(
+      window,
+      [](HWND, LPARAM data) -> BOOL {
+        ++*reinterpret_cast<int*>(data);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return std::to_string(count);
 }
 
 std::string VersionInfo(const std::string& path) {
@@ -169,6 +218,16 @@ std::string Answer(ScreenSource& source, const std::string& line) {
     if (command == "window") return WindowClientArea(Rest(words));
     if (command == "version") return VersionInfo(Rest(words));
     if (command == "dpi") return ManifestDpiAwareness(Rest(words));
+    if (command == "owner") return OwnerOf(Rest(words));
+    if (command == "children") return ChildCount(Rest(words));
+    if (command == "move") {
+      // The title last, as it may hold spaces.
+      int x = 0, y = 0;
+      words >> x >> y;
+      const HWND window = FindWindowW(nullptr, Wide(Rest(words)).c_str());
+      if (!window) return "none";
+      return SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? "moved" : "not moved";
+    }
     if (command == "icons") return std::to_string(ExtractIconExW(Wide(Rest(words)).c_str(), -1, nullptr, nullptr, 0));
     if (command == "profile" || command == "srgb") {
       std::int32_t x = 0, y = 0;

@@ -7,15 +7,18 @@
 namespace tintscope {
 
 void CenterOnScreen(QWidget& window) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QWidget* owner = window.parentWidget();
+  const QScreen* screen = owner ? owner->window()->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   window.ensurePolished();
   window.adjustSize();
 #ifdef Q_OS_WIN
   // Windows gives the frame's size as soon as the native window exists: the whole window,
   // frame and all, goes in the middle. Elsewhere the window manager adds the frame only once
-  // the window shows, and the client area goes in the middle.
-  window.winId();
+  // the window shows, and the client area goes in the middle. (Not winId(): it marks the
+  // window as one that must be native, which makes every control of its owner a native
+  // window of its own, and the owner's repaints then land under them.)
+  window.createWinId();
 #endif
   QRect frame(QPoint(0, 0), window.frameGeometry().size());
   frame.moveCenter(screen->geometry().center());

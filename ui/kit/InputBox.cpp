@@ -4,9 +4,11 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "CenterOnScreen.h"
+#include "TButton.h"
 
 namespace tintscope {
 
@@ -16,8 +18,8 @@ constexpr int MaxLength = 255;
 
 }  // namespace
 
-QString InputBox(const QString& caption, const QString& prompt, const QString& initial) {
-  QDialog dialog;
+QString InputBox(QWidget* owner, const QString& caption, const QString& prompt, const QString& initial) {
+  QDialog dialog(owner);
   dialog.setWindowTitle(caption);
   dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   dialog.setObjectName("InputBox");
@@ -31,6 +33,8 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& i
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  for (QAbstractButton* button : buttons->buttons())
+    if (auto* push = qobject_cast<QPushButton*>(button)) KeepDefaultFaceStill(*push);
 
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(label);

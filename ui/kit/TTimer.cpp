@@ -3,19 +3,12 @@
 #include <QAbstractEventDispatcher>
 #include <QMetaObject>
 #include <QTimerEvent>
-#include <QtGlobal>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <stop_token>
 
-#ifdef Q_OS_LINUX
-#include <pthread.h>
-#include <sched.h>
-#endif
-
 #include "ErrorHook.h"
+#include "RestBeat.h"
 
 namespace tintscope {
 
@@ -74,22 +67,10 @@ void TTimer::Rest(ChangeCheck changed) {
   restBegan_ = std::chrono::steady_clock::now();
   rest_ = std::jthread([this, rest, interval = PlatformInterval(), began = restBegan_,
                         changed = std::move(changed)](const std::stop_token& stop) {
-#ifdef Q_OS_LINUX
-    // A background check: its wake-ups do not push aside what runs on the core. Where the X
-    // server shares that core, the server then finishes its replies before the thread runs,
-    // and the thread wakes once for them all rather than once for each. Its share of the core
-    // stays as it was.
-    const sched_param batch{};
-    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
-#endif
     // The beat of the platform timer: a check one interval after another, a late one starting
     // the beat again from when it was made rather than catching up.
-    std::mutex mutex;
-    std::condition_variable_any asleep;
-    std::unique_lock lock(mutex);
-    for (auto next = began + interval;;) {
-      asleep.wait_until(lock, stop, next, [] { return false; });
-      if (stop.stop_requested()) return;
+    RestBeat beat(interval, began);
+    while (beat.Wait(stop)) {
       bool change = true;
       try {
         change = changed();
@@ -100,9 +81,6 @@ void TTimer::Rest(ChangeCheck changed) {
         QMetaObject::invokeMethod(this, [this, rest] { Woken(rest); }, Qt::QueuedConnection);
         return;
       }
-      next += interval;
-      const auto now = std::chrono::steady_clock::now();
-      if (next < now) next = now + interval;
     }
   });
 }

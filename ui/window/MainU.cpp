@@ -283,7 +283,7 @@ void TForm1::Button2Click(QObject*) {
 
 void TForm1::Button3Click(QObject*) {
   const QString current = QString::number(Timer1->Interval());
-  const QString text = InputBox(Title, "Enter new refresh rate (ms):", current);
+  const QString text = InputBox(this, Title, "Enter new refresh rate (ms):", current);
   if (text == current) return;
   const QByteArray latin1 = text.toLatin1();
   const std::int32_t parsed = ParseInterval(std::string_view(latin1.constData(), static_cast<std::size_t>(latin1.size())),
@@ -292,7 +292,7 @@ void TForm1::Button3Click(QObject*) {
 }
 
 void TForm1::Button4Click(QObject*) {
-  ShowInformation(QStringLiteral("Programmer: " TINTSCOPE_ABOUT_PROGRAMMER "\r\nCountry: " TINTSCOPE_ABOUT_COUNTRY
+  ShowInformation(this, QStringLiteral("Programmer: " TINTSCOPE_ABOUT_PROGRAMMER "\r\nCountry: " TINTSCOPE_ABOUT_COUNTRY
                                  "\r\nE-mail: " TINTSCOPE_ABOUT_EMAIL));
 }
 

@@ -11,6 +11,7 @@
 #include "LoupeCells.h"
 #include "PlaceBeside.h"
 #include "RepaintBatch.h"
+#include "WindowFrame.h"
 
 namespace tintscope {
 
@@ -35,7 +36,11 @@ TLoupe::TLoupe(QWidget* owner)
 }
 
 void TLoupe::Open() {
-  if (!isVisible()) placement_->Show();
+  if (isVisible()) return;
+  placement_->Show();
+  // Before the window manager's offer of the focus is handled, in a later event. (Not before
+  // show(): a native window made early shows, on X11, as one that takes the focus.)
+  MarkNonActivatingWindow(winId());
 }
 
 void TLoupe::ShowRegion(const ScreenRegion& region) {
