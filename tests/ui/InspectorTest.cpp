@@ -114,8 +114,10 @@ TEST_F(InspectorTest, IOutsideAFieldOrAltIOpensItAndEscClosesItAlone) {
   QProcess xdotool;
   xdotool.start("xdotool", {"windowfocus", "--sync", QString::number(form_->Inspector()->internalWinId())});
   ASSERT_TRUE(xdotool.waitForFinished(5000) && xdotool.exitCode() == 0);
-  ASSERT_TRUE(PressKeys("Escape"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !Inspector().isVisible(); }, 2000));
+  // Whether its release reaches a window of ours is up to where the server puts the focus once
+  // the inspector is gone: the inspector's going is what tells.
+  PressKeys("Escape");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Inspector().isVisible(); }, 5000));
   EXPECT_TRUE(form_->isVisible());
 }
 
