@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Eventually.h"
 #include "ReleaseFiles.h"
 #include "WineSession.h"
 #include "Xdotool.h"
@@ -137,7 +139,9 @@ TEST_F(InstallerUnderWineTest, InstallsForTheUserAndUninstallsWithoutATrace) {
   EXPECT_TRUE(std::regex_search(entry, std::regex(R"(DisplayVersion\s+REG_SZ\s+1\.0\.0\r?\n)"))) << entry;
   EXPECT_TRUE(std::regex_search(entry, std::regex(R"(Publisher\s+REG_SZ\s+The Tintscope developers\r?\n)"))) << entry;
   // Apps & features shows the icon Windows Installer keeps for the product (ARPPRODUCTICON).
-  EXPECT_TRUE(fs::is_regular_file(UserFolder("APPDATA") / "Microsoft/Installer" / productCode / "tintscope.ico"));
+  // Wine's installer may write it a moment after msiexec has returned, under load.
+  const fs::path icon = UserFolder("APPDATA") / "Microsoft/Installer" / productCode / "tintscope.ico";
+  EXPECT_TRUE(Eventually([&] { return fs::is_regular_file(icon); }, std::chrono::seconds(10))) << icon;
 
   // The installed program, from a console through its launcher, reads the screen.
   ASSERT_TRUE(Xdotool({"mousemove", "--sync", "321", "54"}));
