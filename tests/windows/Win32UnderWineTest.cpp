@@ -55,7 +55,7 @@ class Win32UnderWineTest : public testing::Test {
   void SetUp() override { ASSERT_NE(probe_, nullptr) << "the suite did not set up"; }
 
   static std::string Ask(const std::string& command) {
-    const std::string answer = probe_->Ask(command);
+    std::string answer = probe_->Ask(command);
     std::cout << "  " << command << " -> " << answer << "\n";
     return answer;
   }

@@ -60,7 +60,7 @@ TEST(WindowsPackageTest, TheZipHoldsTheExeItsLicenceAndAReadme) {
   EXPECT_EQ(licence.rfind("MIT License\r\n", 0), 0u) << "the licence, in Windows' line ends";
   const std::string readme = FileBytes(folder / "README.txt");
   EXPECT_NE(readme.find("tintscope.exe"), std::string::npos);
-  EXPECT_EQ(readme.find("\n"), readme.find("\r\n") + 1) << "Windows' line ends";
+  EXPECT_EQ(readme.find('\n'), readme.find("\r\n") + 1) << "Windows' line ends";
   std::filesystem::remove_all(unpacked);
 }
 

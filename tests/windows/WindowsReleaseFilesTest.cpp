@@ -71,7 +71,7 @@ Manifest Read(const fs::path& file) {
       manifest.installers.back()[key] = value;
       nested = key;
     } else {
-      manifest.installers.back()[nested + "." + key] = value;
+      manifest.installers.back()[std::string(nested).append(".").append(key)] = value;
     }
   }
   return manifest;

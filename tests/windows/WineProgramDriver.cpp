@@ -63,7 +63,7 @@ void WineProgramDriver::Stop() {
 }
 
 std::string WineProgramDriver::Ask(const std::string& command) {
-  const std::string answer = TheStage().probe->Ask(command);
+  std::string answer = TheStage().probe->Ask(command);
   std::cout << "  " << command << " -> " << answer << "\n";
   return answer;
 }

@@ -139,6 +139,7 @@ WineSession::~WineSession() {
 
 pid_t WineSession::Spawn(const std::vector<std::string>& argv, int input, int output) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<char*> env;
