@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -64,9 +63,7 @@ class InspectorSrgbTest : public WindowTest {
     ASSERT_TRUE(PressKeys("i"));
     ASSERT_NE(form_->Inspector(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Inspector()));
-    QProcess xdotool;
-    xdotool.start("xdotool", {"windowfocus", "--sync", QString::number(form_->Inspector()->internalWinId())});
-    ASSERT_TRUE(xdotool.waitForFinished(5000) && xdotool.exitCode() == 0);
+    ASSERT_TRUE(FocusOnServer(*form_->Inspector()));
     QTest::qWait(1);
   }
 

@@ -28,11 +28,7 @@ class InspectorTest : public WindowTest {
     ASSERT_TRUE(PressKeys("i"));
     ASSERT_NE(form_->Inspector(), nullptr) << "I opened no inspector";
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Inspector()));
-    // Qt may count the window active before the server has moved the keyboard to it (its
-    // activation waits for the map): the next keys go where the server has the focus.
-    QProcess xdotool;
-    xdotool.start("xdotool", {"windowfocus", "--sync", QString::number(form_->Inspector()->internalWinId())});
-    ASSERT_TRUE(xdotool.waitForFinished(5000) && xdotool.exitCode() == 0);
+    ASSERT_TRUE(FocusOnServer(*form_->Inspector()));
     QTest::qWait(1);
   }
 
@@ -110,10 +106,7 @@ TEST_F(InspectorTest, IOutsideAFieldOrAltIOpensItAndEscClosesItAlone) {
   ASSERT_NE(form_->Inspector(), nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Inspector()));
   EXPECT_EQ(form_->Button1->internalWinId(), 0u) << "opening the inspector made the main window's controls native";
-  // Esc goes where the server has the keyboard, which may follow Qt's activation late.
-  QProcess xdotool;
-  xdotool.start("xdotool", {"windowfocus", "--sync", QString::number(form_->Inspector()->internalWinId())});
-  ASSERT_TRUE(xdotool.waitForFinished(5000) && xdotool.exitCode() == 0);
+  ASSERT_TRUE(FocusOnServer(*form_->Inspector()));
   // Whether its release reaches a window of ours is up to where the server puts the focus once
   // the inspector is gone: the inspector's going is what tells.
   PressKeys("Escape");

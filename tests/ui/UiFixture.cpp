@@ -46,6 +46,12 @@ bool PressKeys(const std::string& keys) {
   return delivered && counter.Releases >= expected;
 }
 
+bool FocusOnServer(const QWidget& window) {
+  QProcess xdotool;
+  xdotool.start("xdotool", {"windowfocus", "--sync", QString::number(window.internalWinId())});
+  return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
+}
+
 DialogAnswerer::DialogAnswerer(Answer answer) : answer_(std::move(answer)) {
   connect(&poll_, &QTimer::timeout, this, &DialogAnswerer::Poll);
   poll_.start(5);

@@ -44,6 +44,11 @@ class TestSource : public FakeScreenSource {
 // (as when the keys closed the window).
 bool PressKeys(const std::string& keys);
 
+// Gives window the keyboard on the X server itself and waits until it has it: Qt may count a
+// window active before the server has moved the keyboard to it, and keys go where the server
+// has the focus.
+bool FocusOnServer(const QWidget& window);
+
 // Calls Answer every few milliseconds while a modal dialog is open, until it returns true
 // (it has answered the dialog).
 class DialogAnswerer : public QObject {
