@@ -143,12 +143,14 @@ class X11InputTest : public testing::Test {
 
   // The window a user would be typing into: active for the window manager, and focused.
   static void Activate(std::uint32_t window) {
-    // Until openbox manages the window, it refuses to activate it.
-    ASSERT_TRUE(Eventually([window] { return RunCommand({"xdotool", "windowactivate", "--sync", std::to_string(window)}); },
-                           10s, 50ms));
-    // openbox gives the focus with the activation, as a click would.
-    ASSERT_TRUE(Eventually([window] { return Xdotool("getwindowfocus") == std::to_string(window) + "\n"; }, 5s, 20ms))
-        << Xdotool("getwindowfocus");
+    const std::string id = std::to_string(window);
+    // Until openbox manages the window it ignores a request to activate it, and xdotool's --sync
+    // gives up waiting without saying so: the request is made again until the focus is there
+    // (openbox gives it with the activation, as a click would).
+    ASSERT_TRUE(Eventually([&id] {
+      RunCommand({"xdotool", "windowactivate", id});
+      return Eventually([&id] { return Xdotool("getwindowfocus") == id + "\n"; }, 500ms, 20ms);
+    }, 15s, 0ms)) << Xdotool("getwindowfocus");
   }
   static void ExpectFocusOn(std::uint32_t window) {
     EXPECT_EQ(Xdotool("getactivewindow"), std::to_string(window) + "\n");
