@@ -29,6 +29,7 @@ void ExecCopyMenu(QWidget& owner, const QPoint& at, const CopyMenuValues& values
   for (const std::string& text : {formats.Hash, formats.RgbFunction, formats.Dollar})
     copyItem(QStringLiteral("Copy ") + QString::fromStdString(text), QString::fromStdString(text));
   copyItem(QStringLiteral("Copy all"), all);
+  if (values.Keep) menu.addAction(QStringLiteral("Keep"), values.Keep)->setEnabled(values.Shown);
   menu.addSeparator();
   const auto companionItem = [&menu](const QString& caption, const CompanionItem& companion) {
     QAction* item = menu.addAction(caption);

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's menu: the colour shown in the forms a user pastes elsewhere, all six
-// fields at once, the inspector and the loupe.
+// fields at once, keeping it, the inspector and the loupe.
 
 #include <QPoint>
 #include <QStringList>
@@ -18,6 +18,7 @@ struct CopyMenuValues {
   TColor Color = 0;
   QStringList Fields;  // the six fields' texts, in the order Edit1, 2, 3, 5, 6, 7
   bool Shown = false;  // false until a first good tick: then there is nothing to copy yet
+  std::function<void()> Keep;  // keeps the colour shown among the inspector's kept colours
 };
 
 // A companion window's checkable item: checked while the window is open; choosing it calls

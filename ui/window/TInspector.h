@@ -19,7 +19,9 @@
 #include "ColorTypes.h"
 #include "Srgb.h"
 
+class QBoxLayout;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -28,6 +30,7 @@ namespace tintscope {
 
 class BesideOwner;
 class InspectorLoupe;
+class KeptStrip;
 class TShape;
 
 class TInspector : public QWidget {
@@ -83,6 +86,16 @@ class TInspector : public QWidget {
   // The text shown for form i.
   QString FormText(std::size_t i) const;
 
+  // The kept colours, below the reading; they outlive the window's closing.
+  KeptStrip* Kept() const { return kept_; }
+  // Keeps the sampled colour at the position read (K, or the Keep button).
+  void KeepSample();
+  // Moves the pointer by (dx, dy) screen pixels, for the arrow keys (Shift: ten) while the
+  // focus is on the magnified view or a button: fields, drop-down boxes and the kept list keep
+  // their own arrows. Unset where the pointer cannot be moved: the arrows then do what they
+  // always do.
+  std::function<void(int dx, int dy)> NudgeWanted;
+
  protected:
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -95,6 +108,10 @@ class TInspector : public QWidget {
   void Refresh();
   void ShowContrast();
   void Say(const QString& message);
+  // The kept colours' strip into its slot (InspectorKeep.cpp).
+  void BuildKept(QBoxLayout& slot);
+  // K and the arrows' nudges; true when the key was taken.
+  bool KeepOrNudgeKey(QObject* watched, const QKeyEvent& key);
 
   BesideOwner* placement_;
   InspectorLoupe* loupe_ = nullptr;
@@ -114,6 +131,7 @@ class TInspector : public QWidget {
   std::array<QLineEdit*, 5> levels_{};  // AA normal, AA large, AAA normal, AAA large, non-text
   QLineEdit* sampleOnReference_ = nullptr;
   QLineEdit* referenceOnSample_ = nullptr;
+  KeptStrip* kept_ = nullptr;
 
   int zoom_ = FirstZoom;
   int sampleSize_ = FirstSample;
