@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -82,7 +83,7 @@ KeptStrip::KeptStrip(QWidget* parent) : QWidget(parent) {
   connect(clear_, &QPushButton::clicked, this, [this] { ClearAll(); });
 
   // The text formats go to the clipboard; every format, ASE too, to a file.
-  copyPalette_ = new QPushButton(QStringLiteral("Copy &palette"), this);
+  copyPalette_ = new QPushButton(QStringLiteral("C&opy palette"), this);
   copyPalette_->setObjectName("CopyPalette");
   copyPalette_->setAccessibleName(QStringLiteral("Copy the kept colours as a palette"));
   auto* formats = new QMenu(copyPalette_);
@@ -107,6 +108,9 @@ KeptStrip::KeptStrip(QWidget* parent) : QWidget(parent) {
   auto* whole = new QVBoxLayout(this);
   whole->setContentsMargins(0, 0, 0, 0);
   whole->setSpacing(2);
+  auto* caption = new QLabel(QStringLiteral("Kept colo&urs (newest first)"), this);
+  caption->setBuddy(list_);
+  whole->addWidget(caption);
   whole->addWidget(list_);
   whole->addLayout(buttons);
 
