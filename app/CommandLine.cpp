@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "OutputTemplate.h"
@@ -151,6 +152,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption inspector(QStringLiteral("inspector"),
                                      QStringLiteral("Opens the inspector beside the window at start."));
   parser.addOption(inspector);
+  const QCommandLineOption keepKey(QStringLiteral("keep-key"), QString::fromUtf8(KeepKeyHelp.data(), static_cast<qsizetype>(KeepKeyHelp.size())),
+                                   QStringLiteral("KEY"));
+  const QCommandLineOption pauseKey(QStringLiteral("pause-key"), QString::fromUtf8(PauseKeyHelp.data(), static_cast<qsizetype>(PauseKeyHelp.size())),
+                                    QStringLiteral("KEY"));
+  parser.addOptions({keepKey, pauseKey});
   for (const QtOption& qt : QtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.Name));
     if (qt.TakesValue) option.setValueName(QStringLiteral("value"));
@@ -191,6 +197,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   result.Inspector = parser.isSet(inspector);
   if (result.Inspector && result.Do != CommandLine::Action::Window)
     return Failed(QStringLiteral("--inspector is for the window, not --print or --watch"));
+  for (const auto& [option, key] : {std::pair{&keepKey, &result.Keys.Keep}, std::pair{&pauseKey, &result.Keys.Pause}}) {
+    if (!parser.isSet(*option)) continue;
+    const QString name = QStringLiteral("--") + option->names().constFirst();
+    if (result.Do != CommandLine::Action::Window)
+      return Failed(QStringLiteral("%1 is for the window, not --print or --watch").arg(name));
+    const std::string problem = ReadKeyOption(name.toStdString(), parser.value(*option).toStdString(), *key);
+    if (!problem.empty()) return Failed(QString::fromStdString(problem));
+  }
+  if (const std::string problem = CheckGlobalKeys(result.Keys); !problem.empty())
+    return Failed(QString::fromStdString(problem));
   if (parser.isSet(interval)) {
     if (result.Do != CommandLine::Action::Watch) return Failed(QStringLiteral("--interval needs --watch"));
     const QString text = parser.value(interval);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "KeyOptions.h"
 #include "OutputTemplate.h"
 
 namespace tintscope {
@@ -27,6 +28,7 @@ struct CommandLine {
   bool Srgb = false;             // the colours written as sRGB, through the monitor's profile
   bool Loupe = false;            // the window opens with its loupe
   bool Inspector = false;        // the window opens with its inspector
+  GlobalKeyChoice Keys = DefaultGlobalKeys();  // the window's keys from any window
   std::int32_t Interval = 10;    // ms between reads for Watch
   std::string Display;           // Qt's -display: the X display to read (and show the window on); empty: DISPLAY
   // Print and Watch: each line the template filled in, rather than R G B X Y TEXT.

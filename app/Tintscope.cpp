@@ -11,15 +11,19 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "AppLog.h"
 #include "ApplicationIcon.h"
 #include "CommandLine.h"
+#include "GlobalKeys.h"
 #include "LineReadout.h"
 #include "MainU.h"
 #include "MessageLines.h"
 #include "PlatformDisplayProfiles.h"
 #include "PlatformScreenSource.h"
+#include "PointerNudge.h"
+#include "TButton.h"
 #include "WindowDisplay.h"
 #include "SrgbScreenSource.h"
 #include "WindowFrame.h"
@@ -30,6 +34,25 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   return arguments;
+}
+
+// The keys that reach the window from any window, the focus staying where it is. A key that
+// cannot be had is said in one line; the rest work.
+std::unique_ptr<tintscope::GlobalKeys> BindGlobalKeys(const tintscope::CommandLine& commandLine, tintscope::TForm1& form) {
+  std::vector<tintscope::GlobalKey> wanted;
+  if (commandLine.Keys.Keep)
+    wanted.push_back({"keep", "Keep and copy the colour under the pointer", *commandLine.Keys.Keep,
+                      [&form] { form.KeepShown(true); }});
+  // As a click on Pause/Start, which changes its caption the same way; the focus stays put.
+  if (commandLine.Keys.Pause)
+    wanted.push_back({"pause", "Pause or resume the readout", *commandLine.Keys.Pause, [&form] { form.Button2->click(); }});
+  if (wanted.empty()) return nullptr;
+  auto keys = tintscope::CreateGlobalKeys(commandLine.Display);
+  keys->Bind(std::move(wanted), [](const std::string& id, const std::string& problem) {
+    if (!problem.empty())
+      qCWarning(tintscope::AppLog, "the %s key works only inside Tintscope's windows, if at all: %s", id.c_str(), problem.c_str());
+  });
+  return keys;
 }
 
 int RunWindow(int& argc, char* argv[], const tintscope::CommandLine& commandLine) {
@@ -56,14 +79,17 @@ int RunWindow(int& argc, char* argv[], const tintscope::CommandLine& commandLine
   const auto screen = tintscope::CreatePlatformScreenSource(commandLine.Display);
   // For the inspector's and the copy menu's sRGB values; the window's fields show the pixels'.
   const auto profiles = tintscope::CreatePlatformDisplayProfiles(commandLine.Display);
+  const auto nudge = tintscope::CreatePointerNudge(commandLine.Display);
   tintscope::TForm1 form(*screen);
   form.UseDisplayProfiles(profiles.get());
+  form.SetPointerNudge(nudge.get());
   tintscope::MarkFixedSizeWindow(form.winId());  // winId() creates the native window
   form.show();
   // After show(): the loupe and the inspector place themselves beside the main window's frame.
   if (commandLine.Loupe) form.OpenLoupe();
   // Beside the main window too, and the main window keeps the keyboard, as at every start.
   if (commandLine.Inspector) form.OpenInspector(false);
+  const auto keys = BindGlobalKeys(commandLine, form);
   return QApplication::exec();
 }
 

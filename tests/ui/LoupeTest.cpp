@@ -93,7 +93,7 @@ TEST(CopyMenuTest, OffersNothingToCopyBeforeTheFirstGoodTick) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   using Items = std::vector<std::pair<QString, bool>>;
   EXPECT_EQ(CopyMenuItems(form), (Items{{"Copy #FFFFFF", false}, {"Copy rgb(255, 255, 255)", false},
-                                        {"Copy $00FFFFFF", false}, {"Copy all", false}, {"Inspector", true},
+                                        {"Copy $00FFFFFF", false}, {"Copy all", false}, {"Keep", false}, {"Inspector", true},
                                         {"Loupe", true}}));
 
   Screen().Fill(0, 0, Screen().Width(), Screen().Height(), 0x33, 0x66, 0x99);
@@ -101,7 +101,7 @@ TEST(CopyMenuTest, OffersNothingToCopyBeforeTheFirstGoodTick) {
   source.NoContext = false;
   ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Edit7->text().isEmpty(); }, 3000));
   EXPECT_EQ(CopyMenuItems(form), (Items{{"Copy #336699", true}, {"Copy rgb(51, 102, 153)", true},
-                                        {"Copy $00996633", true}, {"Copy all", true}, {"Inspector", true},
+                                        {"Copy $00996633", true}, {"Copy all", true}, {"Keep", true}, {"Inspector", true},
                                         {"Loupe", true}}));
 }
 

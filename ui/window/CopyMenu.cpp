@@ -52,6 +52,7 @@ void ExecCopyMenu(QWidget& owner, const QPoint& at, const CopyMenuValues& values
     item->setChecked(srgbValues.On);
     QObject::connect(item, &QAction::toggled, &menu, srgbValues.Set);
   }
+  if (values.Keep) menu.addAction(QStringLiteral("Keep"), values.Keep)->setEnabled(values.Shown);
   menu.addSeparator();
   const auto companionItem = [&menu](const QString& caption, const CompanionItem& companion) {
     QAction* item = menu.addAction(caption);

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's menu: the colour shown in the forms a user pastes elsewhere, all six
 // fields at once (either as the display holds them or as sRGB, where the monitor's profile is
-// not sRGB), the inspector and the loupe.
+// not sRGB), keeping it, the inspector and the loupe.
 
 #include <QPoint>
 #include <QStringList>
@@ -23,6 +23,7 @@ struct CopyMenuValues {
   // The colour's sRGB value, where the monitor's profile is not sRGB; none where it is (the
   // values are sRGB already).
   std::optional<TColor> Srgb;
+  std::function<void()> Keep;  // keeps the colour shown among the inspector's kept colours
 };
 
 // A checkable item for a setting: checked while on; choosing it calls set with the new state.

@@ -18,7 +18,9 @@
 #include "LastFrame.h"
 #include "MessageDialog.h"
 #include "ParseInterval.h"
+#include "KeptStrip.h"
 #include "PixelReadout.h"
+#include "PointerNudge.h"
 #include "ReadScreenPixel.h"
 #include "RepaintBatch.h"
 #include "SampleTick.h"
@@ -116,8 +118,9 @@ void TForm1::CreateComponents() {
   keyboard_ = new KeyboardDispatcher(this);
   keyboard_->AcceleratorControls = {Button1, Label2, Label3, Label4, Label6, Label7, Label8, Button4, Button2, Button3};
   keyboard_->TabOrder = tabOrder;
-  // A letter no control of the window takes: the inspector, by I alone outside a field or Alt+I.
-  keyboard_->Commands = {{QChar(u'I'), [this] { OpenInspector(true); }}};
+  // Letters no control of the window takes: the inspector, by I alone outside a field or Alt+I,
+  // and keeping the colour shown, by K.
+  keyboard_->Commands = {{QChar(u'I'), [this] { OpenInspector(true); }}, {QChar(u'K'), [this] { KeepShown(false); }}};
   keyboard_->DefaultButton = Button2;
   keyboard_->CancelButton = Button1;
   keyboard_->Watch(this);
@@ -167,6 +170,7 @@ void TForm1::Timer1Timer(QObject*) {
   const ScreenSample sample = *read;
   lastSample_ = sample;
   shownPosition_ = sample.Position;
+  shownColor_ = sample.Color;
   if (loupeOpen) loupe_->ShowRegion(loupeRegion_);
   if (inspectorOpen) inspector_->ShowReading(sample, loupeRegion_);
 
@@ -194,7 +198,7 @@ void TForm1::OpenLoupe() {
   loupe_->Open();
 }
 
-void TForm1::OpenInspector(bool activate) {
+TInspector& TForm1::MadeInspector() {
   if (!inspector_) {
     inspector_ = new TInspector(this);
     // A zoom or a sample that needs another square reads it at once, paused or not.
@@ -202,7 +206,13 @@ void TForm1::OpenInspector(bool activate) {
     inspector_->UseProfiles(profiles_);
     inspector_->SetSrgbValues(srgbValues_);
     inspector_->SrgbValuesToggled = [this](bool on) { srgbValues_ = on; };
+    SetPointerNudge(nudge_);
   }
+  return *inspector_;
+}
+
+void TForm1::OpenInspector(bool activate) {
+  MadeInspector();
   if (!inspector_->isVisible()) {
     RunHandler([this] { Timer1->EndRest(); });
     // Paused or not, it opens on the pixel shown and the pixels around it; a failed read
@@ -229,12 +239,32 @@ void TForm1::ReadForInspector() {
   });
 }
 
+std::optional<QString> TForm1::KeepShown(bool copy) {
+  // Until a first good tick there is nothing shown to keep.
+  if (Edit7->Text().isEmpty()) return std::nullopt;
+  const std::optional<KeptColor> kept =
+      MadeInspector().Kept()->Keep(ScreenSample{shownPosition_, shownColor_}, shownColor_);
+  if (!kept) return std::nullopt;
+  const QString hash = QString::fromStdString(FormatColor(kept->Sample.Color).Hash);
+  if (copy) CopyText(hash);
+  return hash;
+}
+
+void TForm1::SetPointerNudge(PointerNudge* nudge) {
+  nudge_ = nudge;
+  if (!inspector_) return;
+  if (nudge_ && nudge_->Unavailable().empty())
+    inspector_->NudgeWanted = [this](int dx, int dy) { nudge_->Move(dx, dy); };
+  else
+    inspector_->NudgeWanted = nullptr;
+}
+
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   // The values shown as the menu opens: ticks go on while it is open.
   QStringList fields;
   for (const TEdit* field : {Edit1, Edit2, Edit3, Edit5, Edit6, Edit7}) fields << field->Text();
   // Until a first good tick there is no colour to copy (the swatch's white is no reading).
-  CopyMenuValues values{Shape1->BrushColor(), fields, !Edit7->Text().isEmpty(), std::nullopt};
+  CopyMenuValues values{Shape1->BrushColor(), fields, !Edit7->Text().isEmpty(), std::nullopt, [this] { KeepShown(false); }};
   if (values.Shown && profiles_)
     if (const auto profile = profiles_->ProfileAt(shownPosition_); !profile->Conversion->IsIdentity())
       values.Srgb = ToSrgbPixel(*profile->Conversion, values.Color);

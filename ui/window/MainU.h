@@ -12,6 +12,7 @@ namespace tintscope {
 
 class DisplayProfiles;
 class KeyboardDispatcher;
+class PointerNudge;
 class TApplicationEvents;
 class TButton;
 class TEdit;
@@ -77,6 +78,14 @@ class TForm1 : public QWidget, private ReadoutDisplay {
   // and the copy menu.
   bool SrgbValues() const { return srgbValues_; }
   void SetSrgbValues(bool on);
+  // Keeps the colour shown, with its position and the time, in the inspector's kept colours
+  // (K alone outside a field, Alt+K, the menu's Keep, the key from any window), the inspector
+  // opening or not; with copy, its #RRGGBB goes to the clipboard too. Its hash form when one was
+  // kept: nothing is kept before a first good tick.
+  std::optional<QString> KeepShown(bool copy);
+  // What the inspector's arrow keys move the pointer with; null, or one that cannot move it
+  // here, leaves the arrows their usual uses. It must outlive the window.
+  void SetPointerNudge(PointerNudge* nudge);
 
  protected:
   // The copy menu, anywhere outside the six fields (they keep their edit menus).
@@ -92,6 +101,7 @@ class TForm1 : public QWidget, private ReadoutDisplay {
   // The pixels around the position shown, read now for the inspector through a context of
   // their own: as it opens, and when its zoom or sample needs another square.
   void ReadForInspector();
+  TInspector& MadeInspector();
 
   // The display the tick writes: Shape1's fill, then Edit1, 2, 3, 5, 6 and 7.
   TColor SwatchColor() const override;
@@ -105,6 +115,8 @@ class TForm1 : public QWidget, private ReadoutDisplay {
   TInspector* inspector_ = nullptr;
   ScreenRegion loupeRegion_;  // what the ticks read for the loupe and the inspector while open
   TPoint shownPosition_;       // the position the last good tick showed
+  TColor shownColor_ = -1;     // and the value it read there; -1 before the first
+  PointerNudge* nudge_ = nullptr;
   // The last tick's reading, when it was good, and how many ticks in a row have read the same.
   std::optional<ScreenSample> lastSample_;
   int sameTicks_ = 0;

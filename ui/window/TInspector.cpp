@@ -27,6 +27,7 @@
 #include "CopyMenu.h"
 #include "DisplayProfiles.h"
 #include "KeepNormalSize.h"
+#include "KeptStrip.h"
 #include "LastFrame.h"
 #include "LoupeCells.h"
 #include "ParseHexColor.h"
@@ -263,10 +264,10 @@ void TInspector::Build() {
   left->addLayout(reading);
   left->addStretch(1);
 
-  // Room for a strip of kept colours, to pick a reference from, between the reading and the
-  // contrast; empty for now.
+  // The strip of kept colours, to pick a reference from, between the reading and the contrast.
   auto* kept = new QHBoxLayout;
   kept->setObjectName("KeptColours");
+  BuildKept(*kept);
 
   // Every form of the sampled colour, each with its Copy button.
   auto* formsBox = formsBox_ = new QGroupBox(QStringLiteral("Forms of the sample"), this);
@@ -380,6 +381,8 @@ void TInspector::Build() {
   std::vector<QWidget*> order{zoomBox_,   sampleBox_, statisticBox_, srgbSwitch_,
                               pixelText_, positionText_, sampleText_,  srgbText_};
   order.insert(order.end(), forms_.begin(), forms_.end());
+  const std::vector<QWidget*> keptOrder = kept_->TabOrder();
+  order.insert(order.end(), keptOrder.begin(), keptOrder.end());
   order.insert(order.end(), {referenceField_, set, fromSample, ratioText_});
   order.insert(order.end(), levels_.begin(), levels_.end());
   order.insert(order.end(), {sampleOnReference_, referenceOnSample_});
@@ -579,8 +582,10 @@ QString TInspector::FormText(std::size_t i) const { return i < forms_.size() ? f
 bool TInspector::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto& key = static_cast<const QKeyEvent&>(*event);
+  if (watched == kept_->List()) return false;  // the kept list's keys are its own
   const Qt::KeyboardModifiers modifiers = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   if (modifiers != Qt::NoModifier) return false;
+  if (KeepOrNudgeKey(watched, key)) return true;
   const bool typing = watched == referenceField_;
   if (typing) {
     if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {

@@ -22,9 +22,11 @@
 #include "ProfileConversion.h"
 #include "Srgb.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -35,6 +37,7 @@ class BesideOwner;
 class DisplayProfiles;
 struct DisplayProfile;
 class InspectorLoupe;
+class KeptStrip;
 class TEdit;
 class TShape;
 
@@ -103,6 +106,15 @@ class TInspector : public QWidget {
   // The sample as sRGB, and what the inspector says of the monitor's profile.
   QString SrgbText() const;
   QString ProfileText() const;
+  // The kept colours, below the reading; they outlive the window's closing.
+  KeptStrip* Kept() const { return kept_; }
+  // Keeps the sampled colour at the position read (K, or the Keep button).
+  void KeepSample();
+  // Moves the pointer by (dx, dy) screen pixels, for the arrow keys (Shift: ten) while the
+  // focus is on the magnified view or a button: fields, drop-down boxes and the kept list keep
+  // their own arrows. Unset where the pointer cannot be moved: the arrows then do what they
+  // always do.
+  std::function<void(int dx, int dy)> NudgeWanted;
 
  protected:
   bool event(QEvent* event) override;
@@ -119,6 +131,10 @@ class TInspector : public QWidget {
   void ShowProfile();
   // The sampled colour as the forms and the contrast take it.
   TColor ShownColor() const { return srgbValues_ && sampled_ >= 0 ? PixelOf(srgb_.Color) : sampled_; }
+  // The kept colours' strip into its slot (InspectorKeep.cpp).
+  void BuildKept(QBoxLayout& slot);
+  // K and the arrows' nudges; true when the key was taken.
+  bool KeepOrNudgeKey(QObject* watched, const QKeyEvent& key);
 
   BesideOwner* placement_;
   InspectorLoupe* loupe_ = nullptr;
@@ -142,6 +158,7 @@ class TInspector : public QWidget {
   TEdit* srgbText_ = nullptr;
   QCheckBox* srgbSwitch_ = nullptr;
   QLabel* profileText_ = nullptr;
+  KeptStrip* kept_ = nullptr;
 
   int zoom_ = FirstZoom;
   int sampleSize_ = FirstSample;
