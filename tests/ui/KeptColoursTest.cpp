@@ -27,6 +27,7 @@
 #include "KeptStrip.h"
 #include "PaletteFiles.h"
 #include "PointerNudge.h"
+#include "TEdit.h"
 #include "TInspector.h"
 #include "UiFixture.h"
 
@@ -124,10 +125,10 @@ TEST_F(KeptColoursTest, KeptByEveryKeyListedNewestFirstThenCopiedReferencedAndRe
   EXPECT_EQ(first.Sample.Position.Y, RestY);
   EXPECT_EQ(List().item(3)->toolTip().left(24), "#336699 at 50, 400, kept");
 
-  // Alt+U goes to the list; the newest is chosen, Right chooses the next.
+  // Alt+U goes to the list; the newest is chosen, Down chooses the next.
   ASSERT_TRUE(PressKeys("alt+u"));
   ASSERT_EQ(QApplication::focusWidget(), &List());
-  ASSERT_TRUE(PressKeys("Right"));
+  ASSERT_TRUE(PressKeys("Down"));
   EXPECT_EQ(Strip().Current(), 1u);
   ASSERT_TRUE(PressKeys("Return"));
   EXPECT_EQ(Clipboard(), "#123456");
@@ -137,7 +138,7 @@ TEST_F(KeptColoursTest, KeptByEveryKeyListedNewestFirstThenCopiedReferencedAndRe
   ASSERT_TRUE(PressKeys("r"));
   EXPECT_EQ(form_->Inspector()->Reference(), (Rgb8{0x12, 0x34, 0x56}));
   EXPECT_EQ(form_->Inspector()->findChild<QLineEdit*>("Reference")->text(), "#123456");
-  EXPECT_FALSE(form_->Inspector()->findChild<QLineEdit*>("WCAG 2 contrast ratio")->text().isEmpty());
+  EXPECT_FALSE(form_->Inspector()->findChild<TEdit*>("WCAG 2 contrast ratio")->Text().isEmpty());
 
   // Delete removes the chosen one and chooses the next; at the end, the one before.
   ASSERT_TRUE(PressKeys("Delete"));
@@ -171,10 +172,11 @@ TEST_F(KeptColoursTest, ThePaletteGoesToTheClipboardAndToAFileWrittenWholeOrNotA
   KeepWith("k", 0xFF, 0x00, 0x00, "clRed");
   OpenFocused();
   const std::vector<KeptColor> colors = Strip().Colors().Colors();
-  // Copy palette's menu: its formats are the text ones, GIMP's first, then CSS.
+  // The Palette button's menu: the text formats to copy, GIMP's first, then CSS; then a file.
   auto* formats = Strip().findChild<QMenu*>("PaletteFormats");
   ASSERT_NE(formats, nullptr);
-  ASSERT_EQ(formats->actions().size(), 3);
+  ASSERT_EQ(formats->actions().size(), 5);
+  EXPECT_EQ(formats->actions()[4]->text(), "Save to a file...");
   formats->actions()[1]->trigger();
   EXPECT_EQ(Clipboard().toStdString(), PaletteFile(PaletteFormat::Css, {}, colors));
 

@@ -19,7 +19,7 @@ void TInspector::BuildKept(QBoxLayout& slot) {
   };
   slot.addWidget(kept_);
   // The magnified view takes the focus by a click or Shift+Tab from the zoom, for the arrows'
-  // nudges.
+  // nudges (last in the Tab order, see Build).
   findChild<QWidget*>(QStringLiteral("InspectorLoupe"))->setFocusPolicy(Qt::StrongFocus);
 }
 

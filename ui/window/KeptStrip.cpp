@@ -4,15 +4,14 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <string>
@@ -33,12 +32,14 @@ QString Latin1(const std::string& text) {
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+constexpr int SwatchSide = 24;
+
 QIcon SwatchIcon(TColor color) {
-  QPixmap pixmap(18, 18);
+  QPixmap pixmap(SwatchSide, SwatchSide);
   pixmap.fill(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
   QPainter painter(&pixmap);
   painter.setPen(Qt::black);
-  painter.drawRect(0, 0, 17, 17);
+  painter.drawRect(0, 0, SwatchSide - 1, SwatchSide - 1);
   return QIcon(pixmap);
 }
 
@@ -50,76 +51,65 @@ QString FilterOf(const PaletteFormatInfo& format) {
 
 }  // namespace
 
-KeptStrip::KeptStrip(QWidget* parent) : QWidget(parent) {
+KeptStrip::KeptStrip(QWidget* parent) : QGroupBox(QStringLiteral("Kept colo&urs"), parent) {
   setObjectName("KeptStrip");
+  // Alt+U goes to the list, the first of the box's controls in the Tab order.
   list_ = new QListWidget(this);
   list_->setObjectName("KeptColours");
   list_->setAccessibleName(QStringLiteral("Kept colours"));
-  list_->setFlow(QListView::LeftToRight);
-  list_->setWrapping(false);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setAccessibleDescription(QStringLiteral("Newest first"));
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setIconSize(QSize(18, 18));
-  list_->setFixedHeight(46);
+  list_->setIconSize(QSize(SwatchSide, SwatchSide));
+  list_->setUniformItemSizes(true);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   list_->installEventFilter(this);
   connect(list_, &QListWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ShowMenu(list_->viewport()->mapToGlobal(at)); });
 
-  keep_ = new QPushButton(QStringLiteral("&Keep"), this);
-  keep_->setObjectName("Keep");
-  keep_->setAccessibleName(QStringLiteral("Keep the sample"));
+  const auto button = [this](const QString& caption, const char* name, const QString& accessibleName) {
+    auto* made = new QPushButton(caption, this);
+    made->setObjectName(name);
+    made->setAccessibleName(accessibleName);
+    made->setAutoDefault(false);
+    return made;
+  };
+  keep_ = button(QStringLiteral("&Keep"), "Keep", QStringLiteral("Keep the sample"));
   connect(keep_, &QPushButton::clicked, this, [this] {
     if (KeepWanted) KeepWanted();
   });
-  remove_ = new QPushButton(QStringLiteral("Re&move"), this);
-  remove_->setObjectName("RemoveKept");
-  remove_->setAccessibleName(QStringLiteral("Remove the chosen kept colour"));
+  remove_ = button(QStringLiteral("Re&move"), "RemoveKept", QStringLiteral("Remove the chosen kept colour"));
   connect(remove_, &QPushButton::clicked, this, [this] { RemoveCurrent(); });
-  clear_ = new QPushButton(QStringLiteral("Clear a&ll"), this);
-  clear_->setObjectName("ClearKept");
-  clear_->setAccessibleName(QStringLiteral("Clear all kept colours"));
+  clear_ = button(QStringLiteral("Clear a&ll"), "ClearKept", QStringLiteral("Clear all kept colours"));
   connect(clear_, &QPushButton::clicked, this, [this] { ClearAll(); });
-
   // The text formats go to the clipboard; every format, ASE too, to a file.
-  copyPalette_ = new QPushButton(QStringLiteral("C&opy palette"), this);
-  copyPalette_->setObjectName("CopyPalette");
-  copyPalette_->setAccessibleName(QStringLiteral("Copy the kept colours as a palette"));
-  auto* formats = new QMenu(copyPalette_);
+  palette_ = button(QStringLiteral("&Palette"), "Palette", QStringLiteral("Copy or save the kept colours as a palette"));
+  auto* formats = new QMenu(palette_);
   formats->setObjectName("PaletteFormats");
   for (const PaletteFormatInfo& format : PaletteFormats()) {
     if (format.Binary) continue;
-    formats->addAction(Utf8(format.Description), this, [this, f = format.Format] { CopyPalette(f); });
+    formats->addAction(QStringLiteral("Copy as ") + Utf8(format.Description), this,
+                       [this, f = format.Format] { CopyPalette(f); });
   }
-  copyPalette_->setMenu(formats);
-  savePalette_ = new QPushButton(QStringLiteral("Sa&ve palette..."), this);
-  savePalette_->setObjectName("SavePalette");
-  savePalette_->setAccessibleName(QStringLiteral("Save the kept colours as a palette file"));
-  connect(savePalette_, &QPushButton::clicked, this, [this] { SavePaletteAs(); });
+  formats->addSeparator();
+  formats->addAction(QStringLiteral("Save to a file..."), this, [this] { SavePaletteAs(); });
+  palette_->setMenu(formats);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->setContentsMargins(0, 0, 0, 0);
-  for (QPushButton* button : {keep_, remove_, clear_, copyPalette_, savePalette_}) {
-    button->setAutoDefault(false);
-    buttons->addWidget(button);
-  }
-  buttons->addStretch(1);
+  // A narrow column beside the forms, as tall as they are: the window gains a little width
+  // and no height, so that it still fits below the main window on a screen 768 pixels high.
+  list_->setFixedWidth(SwatchSide + fontMetrics().horizontalAdvance(QStringLiteral("#MMMMMM")) +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * list_->frameWidth() + 8);
   auto* whole = new QVBoxLayout(this);
-  whole->setContentsMargins(0, 0, 0, 0);
   whole->setSpacing(2);
-  auto* caption = new QLabel(QStringLiteral("Kept colo&urs (newest first)"), this);
-  caption->setBuddy(list_);
-  whole->addWidget(caption);
-  whole->addWidget(list_);
-  whole->addLayout(buttons);
+  whole->addWidget(list_, 1);
+  for (QPushButton* each : {keep_, remove_, clear_, palette_}) whole->addWidget(each);
 
   Rebuild(std::nullopt);
 }
 
 QWidget* KeptStrip::List() const { return list_; }
 
-std::vector<QWidget*> KeptStrip::TabOrder() const { return {list_, keep_, remove_, clear_, copyPalette_, savePalette_}; }
+std::vector<QWidget*> KeptStrip::TabOrder() const { return {list_, keep_, remove_, clear_, palette_}; }
 
 std::optional<KeptColor> KeptStrip::Keep(const ScreenSample& sample, TColor pixel, int sampleSize, KeptTime time) {
   const std::optional<KeptColors::Kept> kept = colors_.Keep(sample, time);
@@ -162,7 +152,7 @@ void KeptStrip::Rebuild(std::optional<std::size_t> current) {
     item->setData(Qt::AccessibleDescriptionRole, about);
   }
   const bool any = !colors_.Colors().empty();
-  for (QPushButton* button : {remove_, clear_, copyPalette_, savePalette_}) button->setEnabled(any);
+  for (QPushButton* button : {remove_, clear_, palette_}) button->setEnabled(any);
   if (any && current) SetCurrent(std::min(*current, colors_.Colors().size() - 1));
 }
 

@@ -1,11 +1,11 @@
 #pragma once
-// The inspector's strip of kept colours: newest first, each a swatch with its hash form,
-// chosen by the mouse or the arrow keys. The chosen one is copied in any form (Enter or
+// The inspector's kept colours: a column of them, newest first, each a swatch with its hash
+// form, chosen by the mouse or the arrow keys. The chosen one is copied in any form (Enter or
 // Ctrl+C: its hash; its menu, by a right click, the Menu key or Shift+F10: every form), taken
 // as the contrast reference (R), removed (Delete); the whole list is cleared, copied as a
 // palette in a text format, or saved to a palette file. In memory only.
 
-#include <QWidget>
+#include <QGroupBox>
 
 #include <chrono>
 #include <cstdint>
@@ -24,7 +24,7 @@ class QPushButton;
 
 namespace tintscope {
 
-class KeptStrip : public QWidget {
+class KeptStrip : public QGroupBox {
  public:
   explicit KeptStrip(QWidget* parent);
 
@@ -86,8 +86,7 @@ class KeptStrip : public QWidget {
   QPushButton* keep_ = nullptr;
   QPushButton* remove_ = nullptr;
   QPushButton* clear_ = nullptr;
-  QPushButton* copyPalette_ = nullptr;
-  QPushButton* savePalette_ = nullptr;
+  QPushButton* palette_ = nullptr;  // its menu: copy as a text palette, or save to a file
 };
 
 }  // namespace tintscope

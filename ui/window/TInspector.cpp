@@ -264,11 +264,6 @@ void TInspector::Build() {
   left->addLayout(reading);
   left->addStretch(1);
 
-  // The strip of kept colours, to pick a reference from, between the reading and the contrast.
-  auto* kept = new QHBoxLayout;
-  kept->setObjectName("KeptColours");
-  BuildKept(*kept);
-
   // Every form of the sampled colour, each with its Copy button.
   auto* formsBox = formsBox_ = new QGroupBox(QStringLiteral("Forms of the sample"), this);
   auto* formsGrid = new QGridLayout(formsBox);
@@ -360,10 +355,11 @@ void TInspector::Build() {
   auto* top = new QHBoxLayout;
   top->addLayout(left);
   top->addWidget(formsBox, 1);
+  // The kept colours, to pick a reference from, beside the forms.
+  BuildKept(*top);
   auto* whole = new QVBoxLayout(this);
   whole->setContentsMargins(6, 6, 6, 6);
   whole->addLayout(top);
-  whole->addLayout(kept);
   whole->addWidget(contrastBox);
   whole->setSizeConstraint(QLayout::SetFixedSize);
   whole->activate();
@@ -386,8 +382,12 @@ void TInspector::Build() {
   order.insert(order.end(), {referenceField_, set, fromSample, ratioText_});
   order.insert(order.end(), levels_.begin(), levels_.end());
   order.insert(order.end(), {sampleOnReference_, referenceOnSample_});
+  // The magnified view last, Shift+Tab from the zoom reaching it (for the arrows' nudges);
+  // the window's first focus is the zoom's all the same.
+  order.push_back(loupe_);
   for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+  zoomBox_->setFocus();
 }
 
 void TInspector::Open(bool activate) {

@@ -106,7 +106,7 @@ class TInspector : public QWidget {
   // The sample as sRGB, and what the inspector says of the monitor's profile.
   QString SrgbText() const;
   QString ProfileText() const;
-  // The kept colours, below the reading; they outlive the window's closing.
+  // The kept colours, beside the forms; they outlive the window's closing.
   KeptStrip* Kept() const { return kept_; }
   // Keeps the sampled colour at the position read (K, or the Keep button).
   void KeepSample();
