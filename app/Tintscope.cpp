@@ -49,8 +49,7 @@ std::unique_ptr<tintscope::GlobalKeys> BindGlobalKeys(const tintscope::CommandLi
   if (wanted.empty()) return nullptr;
   auto keys = tintscope::CreateGlobalKeys(commandLine.Display);
   keys->Bind(std::move(wanted), [](const std::string& id, const std::string& problem) {
-    if (!problem.empty())
-      qCWarning(tintscope::AppLog, "the %s key works only inside Tintscope's windows, if at all: %s", id.c_str(), problem.c_str());
+    if (!problem.empty()) qCWarning(tintscope::AppLog, "the %s key is off: %s", id.c_str(), problem.c_str());
   });
   return keys;
 }

@@ -1,0 +1,206 @@
+// The keys that work from any window, the whole program running under a real window manager
+// (openbox) while another client's window (an xterm) is focused and active, pressed as real keys
+// (xdotool, through XTEST): the keep key keeps the colour under the pointer and copies its
+// #RRGGBB, the pause key pauses and resumes the readout, and the focus stays on the xterm all
+// along. A key another program already holds (a Tintscope started first) is said in one line,
+// and the program goes on with the other.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ErrorFile.h"
+#include "Eventually.h"
+#include "ProgramDriver.h"
+#include "ProgramProcess.h"
+#include "RunCommand.h"
+#include "XObserver.h"
+#include "Xdotool.h"
+#include "XvfbServer.h"
+
+namespace tintscope::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string InspectorTitle = "Tintscope inspector";
+constexpr int PatchSide = 80;
+struct Patch {
+  int x, y;
+  Rgb colour;
+  const char* hash;
+};
+// Below where the windows open; the xterm sits right of the main window, clear of the patches.
+constexpr Patch PatchA{40, 660, {200, 50, 40}, "#C83228"};
+constexpr Patch PatchB{160, 660, {30, 144, 80}, "#1E9050"};
+constexpr Patch PatchC{280, 660, {48, 64, 176}, "#3040B0"};
+
+std::string Clipboard() { return ShellOutput("timeout 5 xclip -o -selection clipboard 2>/dev/null").value_or("(none)"); }
+bool TakeClipboard() { return std::system("printf '(nothing)' | timeout 5 xclip -i -selection clipboard") == 0; }
+std::string WindowLine(const char* query) { return ShellOutput(std::string("xdotool ") + query).value_or("(failed)"); }
+
+// What the program itself said on stderr: its lines, which begin "tintscope: " (Qt may add its own).
+std::string Said(const ErrorFile& errors) {
+  std::string said, line;
+  std::istringstream in(errors.Text());
+  while (std::getline(in, line))
+    if (line.starts_with("tintscope: ")) said += line + "\n";
+  return said;
+}
+
+class GlobalKeysTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = std::make_unique<XvfbServer>(1024, 768, 24);
+    setenv("DISPLAY", server_->DisplayName().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    openbox_ = std::make_unique<ProgramProcess>("/usr/bin/openbox", "/dev/null", std::vector<std::string>{"--sm-disable"});
+    // openbox is there once it names itself on the root window.
+    ASSERT_TRUE(Eventually([] { return ShellOutput("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window").has_value(); }, 10s))
+        << "openbox did not start (is it installed?)";
+    xterm_ = std::make_unique<ProgramProcess>("/usr/bin/xterm", "/dev/null",
+                                              std::vector<std::string>{"-class", "TintscopeOther", "-geometry", "40x10+700+300"});
+    const std::optional<std::string> found = ShellOutput("xdotool search --sync --class TintscopeOther | head -1");
+    ASSERT_TRUE(found && !found->empty()) << "no xterm (is it installed?)";
+    xtermWindow_ = static_cast<std::uint32_t>(std::stoul(*found));
+  }
+  static void TearDownTestSuite() {
+    xterm_.reset();
+    openbox_.reset();
+    server_.reset();
+  }
+
+  void SetUp() override {
+    observer_ = std::make_unique<XObserver>(server_->DisplayName());
+    observer_->Fill(0, 0, observer_->Width(), observer_->Height(), 96, 96, 96);
+    for (const Patch& p : {PatchA, PatchB, PatchC})
+      observer_->Fill(p.x, p.y, PatchSide, PatchSide, p.colour.red, p.colour.green, p.colour.blue);
+    PointAt(PatchA);
+  }
+  void TearDown() override { programs_.clear(); }
+
+  void PointAt(const Patch& patch) { observer_->MovePointer(patch.x + PatchSide / 2, patch.y + PatchSide / 2); }
+
+  // Starts the program; its window managed by openbox once it is back.
+  ProgramProcess& Start(const std::vector<std::string>& arguments, const std::string& stderrPath = "/dev/null") {
+    programs_.push_back(std::make_unique<ProgramProcess>(TINTSCOPE_PROGRAM, stderrPath, arguments));
+    ProgramProcess& program = *programs_.back();
+    EXPECT_TRUE(Eventually([&] { return Managed(program, MainTitle).has_value(); }, 10s)) << "no main window";
+    return program;
+  }
+  std::optional<TopWindow> Managed(ProgramProcess& program, const std::string& title) {
+    const std::optional<TopWindow> w = observer_->WindowOf(program.Pid(), title);
+    if (!w || observer_->AllowedActions(w->id).empty()) return std::nullopt;
+    return w;
+  }
+
+  // The main window's swatch, when its whole fill shows one colour.
+  std::optional<Rgb> Swatch(ProgramProcess& program) {
+    const std::optional<TopWindow> main = observer_->WindowOf(program.Pid(), MainTitle);
+    if (!main) return std::nullopt;
+    const std::vector<Rgb> fill =
+        observer_->Pixels(main->x + SwatchFill.x, main->y + SwatchFill.y, SwatchFill.width, SwatchFill.height);
+    for (const Rgb& p : fill)
+      if (p != fill.front()) return std::nullopt;
+    return fill.front();
+  }
+  std::vector<Rgb> PauseButton(ProgramProcess& program) {
+    const TopWindow main = observer_->WindowOf(program.Pid(), MainTitle).value_or(TopWindow{});
+    return observer_->Pixels(main.x + Button2Face.x, main.y + Button2Face.y, Button2Face.width, Button2Face.height);
+  }
+
+  // The window a user would be typing into: active for the window manager, and focused. Until
+  // openbox manages a window it ignores a request to activate it, and xdotool's --sync gives
+  // up waiting without saying so: the request is made again until the focus is there.
+  static void Activate(std::uint32_t window) {
+    const std::string id = std::to_string(window);
+    ASSERT_TRUE(Eventually([&id] {
+      RunCommand({"xdotool", "windowactivate", id});
+      return Eventually([&id] { return WindowLine("getwindowfocus") == id + "\n"; }, 500ms, 20ms);
+    }, 15s, 0ms)) << WindowLine("getwindowfocus");
+  }
+  static void ExpectFocusOnTheXterm(const char* when) {
+    EXPECT_EQ(WindowLine("getactivewindow"), std::to_string(xtermWindow_) + "\n") << when;
+    EXPECT_EQ(WindowLine("getwindowfocus"), std::to_string(xtermWindow_) + "\n") << when;
+  }
+
+  static inline std::unique_ptr<XvfbServer> server_;
+  static inline std::unique_ptr<ProgramProcess> openbox_, xterm_;
+  static inline std::uint32_t xtermWindow_ = 0;
+  std::unique_ptr<XObserver> observer_;
+  std::vector<std::unique_ptr<ProgramProcess>> programs_;
+};
+
+TEST_F(GlobalKeysTest, KeepAndPauseFromTheXtermWhoseFocusStays) {
+  ErrorFile errors;
+  ProgramProcess& program = Start({}, errors.Path());
+  ASSERT_TRUE(Eventually([&] { return Swatch(program) == PatchA.colour; }, 5s));
+  Activate(xtermWindow_);
+
+  // Kept and copied, one colour and then another.
+  for (const Patch& patch : {PatchA, PatchB}) {
+    PointAt(patch);
+    ASSERT_TRUE(Eventually([&] { return Swatch(program) == patch.colour; }, 5s)) << patch.hash;
+    ASSERT_TRUE(TakeClipboard());
+    ASSERT_TRUE(Xdotool({"key", "ctrl+alt+shift+c"}));
+    EXPECT_TRUE(Eventually([&] { return Clipboard() == patch.hash; }, 5s))
+        << "the clipboard holds " << Clipboard() << " instead of " << patch.hash;
+    ExpectFocusOnTheXterm(patch.hash);
+  }
+
+  // Paused: the swatch stays as it is while the pointer moves on; resumed, it follows again.
+  std::vector<Rgb> caption = PauseButton(program);
+  ASSERT_TRUE(Xdotool({"key", "ctrl+alt+shift+p"}));
+  ASSERT_TRUE(Eventually([&] { return PauseButton(program) != caption; }, 5s)) << "Pause did not become Start";
+  PointAt(PatchC);
+  EXPECT_TRUE(Holds([&] { return Swatch(program) == PatchB.colour; }, 500ms)) << "the readout went on while paused";
+  caption = PauseButton(program);
+  ASSERT_TRUE(Xdotool({"key", "ctrl+alt+shift+p"}));
+  ASSERT_TRUE(Eventually([&] { return PauseButton(program) != caption; }, 5s)) << "Start did not become Pause";
+  EXPECT_TRUE(Eventually([&] { return Swatch(program) == PatchC.colour; }, 5s)) << "the readout did not resume";
+  ExpectFocusOnTheXterm("after pausing and resuming");
+  EXPECT_EQ(Said(errors), "") << "the keys were said to be off";
+
+  // In the inspector's list, newest first: its first copied by Enter, the next below it.
+  Activate(observer_->WindowOf(program.Pid(), MainTitle).value_or(TopWindow{}).id);
+  ASSERT_TRUE(Xdotool({"key", "i"}));
+  std::optional<TopWindow> inspector;
+  ASSERT_TRUE(Eventually([&] { return (inspector = Managed(program, InspectorTitle)).has_value(); }, 10s)) << "no inspector";
+  Activate(inspector->id);
+  ASSERT_TRUE(TakeClipboard());
+  ASSERT_TRUE(Xdotool({"key", "--delay", "50", "alt+u", "Return"}));
+  EXPECT_TRUE(Eventually([&] { return Clipboard() == PatchB.hash; }, 5s)) << Clipboard();
+  ASSERT_TRUE(Xdotool({"key", "--delay", "50", "Down", "Return"}));
+  EXPECT_TRUE(Eventually([&] { return Clipboard() == PatchA.hash; }, 5s)) << Clipboard();
+}
+
+TEST_F(GlobalKeysTest, AKeyAnotherProgramHoldsIsSaidInOneLineAndTheOtherWorks) {
+  // The first holds the pause key only: its window's caption shows it has it.
+  ProgramProcess& holder = Start({"--keep-key", "none"});
+  Activate(xtermWindow_);
+  const std::vector<Rgb> caption = PauseButton(holder);
+  ASSERT_TRUE(Xdotool({"key", "ctrl+alt+shift+p"}));
+  ASSERT_TRUE(Eventually([&] { return PauseButton(holder) != caption; }, 5s)) << "the first program has no pause key";
+
+  ErrorFile errors;
+  ProgramProcess& second = Start({}, errors.Path());
+  const std::string said = "tintscope: the pause key is off: another program holds Ctrl+Alt+Shift+P\n";
+  EXPECT_TRUE(Eventually([&] { return Said(errors) == said; }, 5s)) << errors.Text();
+  Activate(xtermWindow_);
+  ASSERT_TRUE(TakeClipboard());
+  ASSERT_TRUE(Xdotool({"key", "ctrl+alt+shift+c"}));
+  EXPECT_TRUE(Eventually([&] { return Clipboard() == PatchA.hash; }, 5s)) << "the keep key: " << Clipboard();
+  ExpectFocusOnTheXterm("after the second program's keep key");
+  EXPECT_FALSE(second.WaitForExit(0ms)) << "the second program ended";
+  EXPECT_EQ(Said(errors), said);
+}
+
+}  // namespace
+}  // namespace tintscope::test
