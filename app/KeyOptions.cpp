@@ -40,4 +40,22 @@ std::string CheckGlobalKeys(const GlobalKeyChoice& keys) {
   return {};
 }
 
+std::vector<std::string> KeysOffLines(const std::vector<KeyOff>& off) {
+  std::vector<std::string> lines;
+  std::vector<bool> said(off.size(), false);
+  for (std::size_t i = 0; i < off.size(); ++i) {
+    if (said[i]) continue;
+    std::vector<std::string> ids{off[i].Id};
+    for (std::size_t j = i + 1; j < off.size(); ++j)
+      if (!said[j] && off[j].Problem == off[i].Problem) {
+        ids.push_back(off[j].Id);
+        said[j] = true;
+      }
+    std::string named = ids.front();
+    for (std::size_t k = 1; k < ids.size(); ++k) named += (k + 1 == ids.size() ? " and " : ", ") + ids[k];
+    lines.push_back("the " + named + (ids.size() == 1 ? " key is off: " : " keys are off: ") + off[i].Problem);
+  }
+  return lines;
+}
+
 }  // namespace tintscope

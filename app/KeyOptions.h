@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "KeyCombination.h"
 
@@ -29,6 +30,16 @@ std::string ReadKeyOption(std::string_view option, std::string_view value, std::
 
 // Once both are read: one combination cannot do both. What is wrong, or an empty string.
 std::string CheckGlobalKeys(const GlobalKeyChoice& keys);
+
+// A key found off, and why ("another program holds Ctrl+Alt+Shift+C").
+struct KeyOff {
+  std::string Id;  // "keep", "pause"
+  std::string Problem;
+};
+
+// What the program says of the keys found off: one line for each reason, in the order first
+// given, naming every key it holds for ("the keep and pause keys are off: ...").
+std::vector<std::string> KeysOffLines(const std::vector<KeyOff>& off);
 
 // The options' texts for --help.
 inline constexpr std::string_view KeepKeyHelp =

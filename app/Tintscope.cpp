@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "ApplicationIcon.h"
 #include "CommandLine.h"
 #include "GlobalKeys.h"
+#include "KeyOptions.h"
 #include "LineReadout.h"
 #include "MainU.h"
 #include "MessageLines.h"
@@ -36,9 +38,11 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
   return arguments;
 }
 
-// The keys that reach the window from any window, the focus staying where it is. A key that
-// cannot be had is said in one line; the rest work.
-std::unique_ptr<tintscope::GlobalKeys> BindGlobalKeys(const tintscope::CommandLine& commandLine, tintscope::TForm1& form) {
+// The keys that reach the window from any window, the focus staying where it is. The keys
+// that cannot be had are said as the answers come (together: a desktop answers for all at
+// once), one line for each reason; the rest work.
+std::unique_ptr<tintscope::GlobalKeys> BindGlobalKeys(const tintscope::CommandLine& commandLine, tintscope::TForm1& form,
+                                                      std::vector<tintscope::KeyOff>& off) {
   std::vector<tintscope::GlobalKey> wanted;
   if (commandLine.Keys.Keep)
     wanted.push_back({"keep", "Keep and copy the colour under the pointer", *commandLine.Keys.Keep,
@@ -48,8 +52,14 @@ std::unique_ptr<tintscope::GlobalKeys> BindGlobalKeys(const tintscope::CommandLi
     wanted.push_back({"pause", "Pause or resume the readout", *commandLine.Keys.Pause, [&form] { form.Button2->click(); }});
   if (wanted.empty()) return nullptr;
   auto keys = tintscope::CreateGlobalKeys(commandLine.Display);
-  keys->Bind(std::move(wanted), [](const std::string& id, const std::string& problem) {
-    if (!problem.empty()) qCWarning(tintscope::AppLog, "the %s key is off: %s", id.c_str(), problem.c_str());
+  keys->Bind(std::move(wanted), [&off](const std::string& id, const std::string& problem) {
+    if (problem.empty()) return;
+    if (off.empty())
+      QTimer::singleShot(0, qApp, [&off] {
+        for (const std::string& line : tintscope::KeysOffLines(off)) qCWarning(tintscope::AppLog, "%s", line.c_str());
+        off.clear();
+      });
+    off.push_back({id, problem});
   });
   return keys;
 }
@@ -88,7 +98,8 @@ int RunWindow(int& argc, char* argv[], const tintscope::CommandLine& commandLine
   if (commandLine.Loupe) form.OpenLoupe();
   // Beside the main window too, and the main window keeps the keyboard, as at every start.
   if (commandLine.Inspector) form.OpenInspector(false);
-  const auto keys = BindGlobalKeys(commandLine, form);
+  std::vector<tintscope::KeyOff> keysOff;
+  const auto keys = BindGlobalKeys(commandLine, form, keysOff);
   return QApplication::exec();
 }
 

@@ -43,5 +43,16 @@ TEST(KeyOptionsTest, OneCombinationCannotDoBoth) {
   EXPECT_EQ(CheckGlobalKeys(keys), "");
 }
 
+// A desktop with no shortcuts portal answers the same for both keys: one line says it.
+TEST(KeyOptionsTest, KeysOffForOneReasonAreSaidInOneLine) {
+  const std::string noPortal = "this desktop offers no global shortcuts";
+  EXPECT_EQ(KeysOffLines({{"keep", noPortal}, {"pause", noPortal}}),
+            std::vector<std::string>{"the keep and pause keys are off: " + noPortal});
+  EXPECT_EQ(KeysOffLines({{"keep", "another program holds Ctrl+Alt+Shift+C"}, {"pause", noPortal}}),
+            (std::vector<std::string>{"the keep key is off: another program holds Ctrl+Alt+Shift+C",
+                                      "the pause key is off: " + noPortal}));
+  EXPECT_EQ(KeysOffLines({}), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace tintscope

@@ -108,6 +108,12 @@ QProcessEnvironment WaylandEnvironment() {
   return environment;
 }
 
+// What the window says on GNOME 43, once, and nothing else: the desktop offers no global
+// shortcuts, for either key.
+const std::string NoGlobalKeys =
+    "tintscope: the keep and pause keys are off: this desktop offers no global shortcuts (no GlobalShortcuts portal: "
+    "GNOME 43 has none), so keys work only in tintscope's own windows\n";
+
 // The program, started as a user starts it; what it writes on stderr is kept.
 class Program {
  public:
@@ -216,7 +222,7 @@ class ProgramOnWaylandTest : public testing::Test {
     ASSERT_TRUE(swatch) << "the swatch never showed the colour under the pointer";
     swatch_ = *swatch;
     EXPECT_FALSE(dialogShown) << "the sharing dialog showed again";
-    EXPECT_EQ(program_->Said(), "");
+    EXPECT_TRUE(WaitFor([&] { return program_->Said() == NoGlobalKeys; }, 5000)) << program_->Said();
   }
 
   static TColor SwatchFill(const ScreenFrame& frame) { return frame.At(swatch_.X + 1, swatch_.Y + 1); }
@@ -302,7 +308,7 @@ TEST_F(ProgramOnWaylandTest, AfterSharingShowsTheColourAndPlaceUnderThePointer) 
   EXPECT_EQ(Cut(atA, swatch_, PlaceFields), Cut(backAtA, swatch_, PlaceFields));
 
   // Waiting for the portal's answer is no error to report.
-  EXPECT_EQ(program_->Said(), "");
+  EXPECT_TRUE(WaitFor([&] { return program_->Said() == NoGlobalKeys; }, 5000)) << program_->Said();
 }
 
 TEST_F(ProgramOnWaylandTest, FollowsAColourChangeUnderAStillPointer) {
@@ -335,7 +341,7 @@ TEST_F(ProgramOnWaylandTest, StartsAgainWithNoDialog) {
   ASSERT_TRUE(program_ && program_->Running());
   desktop_->Remote.Click(swatch_.X + CloseDx, swatch_.Y + CloseDy);
   EXPECT_EQ(program_->WaitForExit(5000), std::optional<int>(0)) << "Close did not end the program";
-  EXPECT_EQ(program_->Said(), "");
+  EXPECT_EQ(program_->Said(), NoGlobalKeys);
   StartAgain(0x5a6b7c);
 }
 
@@ -348,7 +354,7 @@ TEST_F(ProgramOnWaylandTest, TheDesktopsCloseEndsTheProgram) {
   constexpr std::uint32_t AltL = 0xffe9, F4 = 0xffc1;  // X keysyms
   desktop_->Remote.PressKeys({AltL, F4});
   EXPECT_EQ(program_->WaitForExit(5000), std::optional<int>(0)) << "Alt+F4 did not end the program";
-  EXPECT_EQ(program_->Said(), "");
+  EXPECT_EQ(program_->Said(), NoGlobalKeys);
   StartAgain(0x7c5a6b);
 }
 
@@ -377,7 +383,7 @@ TEST_F(ProgramOnWaylandTest, TheTitleBarOffersCloseAndMinimiseOnlyAndItsCloseEnd
   const int closeX = buttonLeft(0) + ButtonSide / 2;
   desktop_->Remote.Click(closeX, middle);
   EXPECT_EQ(program_->WaitForExit(5000), std::optional<int>(0)) << "the title bar's close did not end the program";
-  EXPECT_EQ(program_->Said(), "");
+  EXPECT_EQ(program_->Said(), NoGlobalKeys);
 }
 
 // --print through the portal: the first time after the user's consent in the sharing dialog,
