@@ -2,7 +2,8 @@
 // (openbox) while another client's window (an xterm) is focused and active, pressed as real keys
 // (xdotool, through XTEST): the keep key keeps the colour under the pointer and copies its
 // #RRGGBB, the pause key pauses and resumes the readout, and the focus stays on the xterm all
-// along. A key another program already holds (a Tintscope started first) is said in one line,
+// along; the inspector, open from the start, lies below the main window's frame, clear of it,
+// on a screen 768 pixels high. A key another program already holds (a Tintscope started first) is said in one line,
 // and the program goes on with the other.
 
 #include <gtest/gtest.h>
@@ -37,10 +38,11 @@ struct Patch {
   Rgb colour;
   const char* hash;
 };
-// Below where the windows open; the xterm sits right of the main window, clear of the patches.
-constexpr Patch PatchA{40, 660, {200, 50, 40}, "#C83228"};
-constexpr Patch PatchB{160, 660, {30, 144, 80}, "#1E9050"};
-constexpr Patch PatchC{280, 660, {48, 64, 176}, "#3040B0"};
+// Down the screen's left edge, clear of the main window, of the inspector below it and of the
+// xterm in the top left corner.
+constexpr Patch PatchA{40, 300, {200, 50, 40}, "#C83228"};
+constexpr Patch PatchB{40, 420, {30, 144, 80}, "#1E9050"};
+constexpr Patch PatchC{40, 540, {48, 64, 176}, "#3040B0"};
 
 std::string Clipboard() { return ShellOutput("timeout 5 xclip -o -selection clipboard 2>/dev/null").value_or("(none)"); }
 bool TakeClipboard() { return std::system("printf '(nothing)' | timeout 5 xclip -i -selection clipboard") == 0; }
@@ -66,7 +68,7 @@ class GlobalKeysTest : public testing::Test {
     ASSERT_TRUE(Eventually([] { return ShellOutput("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window").has_value(); }, 10s))
         << "openbox did not start (is it installed?)";
     xterm_ = std::make_unique<ProgramProcess>("/usr/bin/xterm", "/dev/null",
-                                              std::vector<std::string>{"-class", "TintscopeOther", "-geometry", "40x10+700+300"});
+                                              std::vector<std::string>{"-class", "TintscopeOther", "-geometry", "30x8+10+10"});
     const std::optional<std::string> found = ShellOutput("xdotool search --sync --class TintscopeOther | head -1");
     ASSERT_TRUE(found && !found->empty()) << "no xterm (is it installed?)";
     xtermWindow_ = static_cast<std::uint32_t>(std::stoul(*found));
@@ -99,6 +101,27 @@ class GlobalKeysTest : public testing::Test {
     const std::optional<TopWindow> w = observer_->WindowOf(program.Pid(), title);
     if (!w || observer_->AllowedActions(w->id).empty()) return std::nullopt;
     return w;
+  }
+
+  // A window's frame as the window manager has drawn it round the client area.
+  struct Frame {
+    int x, y, width, height;
+  };
+  Frame FrameOf(const TopWindow& w) {
+    const std::vector<std::uint32_t> e = observer_->Values(w.id, "_NET_FRAME_EXTENTS");  // left, right, top, bottom
+    if (e.size() < 4) return {w.x, w.y, w.width, w.height};
+    const auto side = [&](std::size_t i) { return static_cast<int>(e[i]); };
+    return {w.x - side(0), w.y - side(2), w.width + side(0) + side(1), w.height + side(2) + side(3)};
+  }
+  // Framed, and left in one place for half a second (openbox may move a window once more).
+  bool Settled(ProgramProcess& program, const std::string& title) {
+    const auto place = [&] {
+      const std::optional<TopWindow> w = Managed(program, title);
+      return w ? std::optional<std::pair<int, int>>({w->x, w->y}) : std::nullopt;
+    };
+    const auto first = place();
+    return first && observer_->Values(Managed(program, title)->id, "_NET_FRAME_EXTENTS").size() >= 4 &&
+           Holds([&] { return place() == first; }, 500ms);
   }
 
   // The main window's swatch, when its whole fill shows one colour.
@@ -140,7 +163,15 @@ class GlobalKeysTest : public testing::Test {
 
 TEST_F(GlobalKeysTest, KeepAndPauseFromTheXtermWhoseFocusStays) {
   ErrorFile errors;
-  ProgramProcess& program = Start({}, errors.Path());
+  ProgramProcess& program = Start({"--inspector"}, errors.Path());
+  // Below the main window's frame as openbox frames both, on this 768 pixels high screen.
+  std::optional<TopWindow> inspector;
+  ASSERT_TRUE(Eventually([&] { return (inspector = Managed(program, InspectorTitle)).has_value(); }, 10s)) << "no inspector";
+  ASSERT_TRUE(Eventually([&] { return Settled(program, InspectorTitle); }, 10s));
+  const Frame main = FrameOf(*observer_->WindowOf(program.Pid(), MainTitle)), below = FrameOf(*Managed(program, InspectorTitle));
+  EXPECT_TRUE(below.y >= main.y + main.height && below.y + below.height <= observer_->Height())
+      << "the inspector's frame " << below.height << " high at " << below.x << "," << below.y << ", the main window's "
+      << main.height << " high at " << main.x << "," << main.y;
   ASSERT_TRUE(Eventually([&] { return Swatch(program) == PatchA.colour; }, 5s));
   Activate(xtermWindow_);
 
@@ -169,10 +200,6 @@ TEST_F(GlobalKeysTest, KeepAndPauseFromTheXtermWhoseFocusStays) {
   EXPECT_EQ(Said(errors), "") << "the keys were said to be off";
 
   // In the inspector's list, newest first: its first copied by Enter, the next below it.
-  Activate(observer_->WindowOf(program.Pid(), MainTitle).value_or(TopWindow{}).id);
-  ASSERT_TRUE(Xdotool({"key", "i"}));
-  std::optional<TopWindow> inspector;
-  ASSERT_TRUE(Eventually([&] { return (inspector = Managed(program, InspectorTitle)).has_value(); }, 10s)) << "no inspector";
   Activate(inspector->id);
   ASSERT_TRUE(TakeClipboard());
   ASSERT_TRUE(Xdotool({"key", "--delay", "50", "alt+u", "Return"}));

@@ -227,7 +227,7 @@ void TInspector::Build() {
   sampleText_ = ValueField(this, QStringLiteral("Sample"), 80);
 
   auto* reading = new QGridLayout;
-  reading->setVerticalSpacing(2);
+  reading->setVerticalSpacing(1);
   reading->addWidget(Caption(this, QStringLiteral("Pixel"), pixelText_), 0, 0);
   reading->addWidget(pixelSwatch_, 0, 1);
   reading->addWidget(pixelText_, 0, 2);
@@ -267,7 +267,7 @@ void TInspector::Build() {
   // Every form of the sampled colour, each with its Copy button.
   auto* formsBox = formsBox_ = new QGroupBox(QStringLiteral("Forms of the sample"), this);
   auto* formsGrid = new QGridLayout(formsBox);
-  formsGrid->setVerticalSpacing(2);
+  formsGrid->setVerticalSpacing(1);
   const std::span<const ColorFormInfo> forms = ColorForms();
   for (std::size_t i = 0; i < forms.size(); ++i) {
     const QString label = Latin1(std::string(forms[i].Label));
@@ -295,7 +295,7 @@ void TInspector::Build() {
   // The reference, and the sample's contrast against it.
   auto* contrastBox = new QGroupBox(QStringLiteral("Contrast with the reference"), this);
   auto* contrast = new QGridLayout(contrastBox);
-  contrast->setVerticalSpacing(2);
+  contrast->setVerticalSpacing(0);
   referenceSwatch_ = Swatch(contrastBox, QStringLiteral("Reference colour"));
   referenceField_ = new QLineEdit(contrastBox);
   referenceField_->setObjectName("Reference");
@@ -358,7 +358,8 @@ void TInspector::Build() {
   // The kept colours, to pick a reference from, beside the forms.
   BuildKept(*top);
   auto* whole = new QVBoxLayout(this);
-  whole->setContentsMargins(6, 6, 6, 6);
+  whole->setContentsMargins(6, 4, 6, 4);
+  whole->setSpacing(2);
   whole->addLayout(top);
   whole->addWidget(contrastBox);
   whole->setSizeConstraint(QLayout::SetFixedSize);
