@@ -40,7 +40,10 @@ QIcon SwatchIcon(TColor color) {
   QPainter painter(&pixmap);
   painter.setPen(Qt::black);
   painter.drawRect(0, 0, SwatchSide - 1, SwatchSide - 1);
-  return QIcon(pixmap);
+  // The same when chosen: the style would tint it with the selection's colour.
+  QIcon icon(pixmap);
+  icon.addPixmap(pixmap, QIcon::Selected);
+  return icon;
 }
 
 QString Hash(TColor color) { return Latin1(FormatColor(color).Hash); }
