@@ -3,8 +3,9 @@
 // (xdotool, through XTEST): the keep key keeps the colour under the pointer and copies its
 // #RRGGBB, the pause key pauses and resumes the readout, and the focus stays on the xterm all
 // along; the inspector, open from the start, lies below the main window's frame, clear of it,
-// on a screen 768 pixels high. A key another program already holds (a Tintscope started first) is said in one line,
-// and the program goes on with the other.
+// on a screen 768 pixels high. A key another program already holds (a Tintscope started first)
+// is said in one line, and the program goes on with the other. And the inspector's own arrows,
+// which nudge the pointer.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ErrorFile.h"
@@ -227,6 +229,47 @@ TEST_F(GlobalKeysTest, AKeyAnotherProgramHoldsIsSaidInOneLineAndTheOtherWorks) {
   ExpectFocusOnTheXterm("after the second program's keep key");
   EXPECT_FALSE(second.WaitForExit(0ms)) << "the second program ended";
   EXPECT_EQ(Said(errors), said);
+}
+
+// The pointer where the server has it.
+std::pair<int, int> Pointer() {
+  const std::string shell = ShellOutput("xdotool getmouselocation --shell").value_or("");
+  const auto value = [&](const char* name) {
+    const std::size_t at = shell.find(name);
+    return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + std::char_traits<char>::length(name));
+  };
+  return {value("X="), value("Y=")};
+}
+
+// With the inspector's magnified view focused (Shift+Tab from the zoom, where it opens), the
+// arrows move the pointer by exactly one pixel, ten with Shift: from a patch's last column one
+// to the right reads the background, ten back to the left the patch again.
+TEST_F(GlobalKeysTest, TheInspectorsArrowsNudgeThePointerAndTheReadoutFollows) {
+  ProgramProcess& program = Start({"--inspector"});
+  std::optional<TopWindow> inspector;
+  ASSERT_TRUE(Eventually([&] { return (inspector = Managed(program, InspectorTitle)).has_value(); }, 10s)) << "no inspector";
+  const int edge = PatchA.x + PatchSide - 1, y = PatchA.y + PatchSide / 2;
+  observer_->MovePointer(edge, y);
+  ASSERT_TRUE(Eventually([&] { return Swatch(program) == PatchA.colour; }, 5s));
+  Activate(inspector->id);
+  ASSERT_TRUE(Xdotool({"key", "shift+Tab"}));
+
+  struct Step {
+    const char* key;
+    std::pair<int, int> at;
+    Rgb shown;
+  };
+  const Rgb background{96, 96, 96};
+  const Step steps[] = {{"Right", {edge + 1, y}, background},     {"shift+Left", {edge - 9, y}, PatchA.colour},
+                        {"shift+Down", {edge - 9, y + 10}, PatchA.colour}, {"Right", {edge - 8, y + 10}, PatchA.colour},
+                        {"Up", {edge - 8, y + 9}, PatchA.colour},   {"shift+Right", {edge + 2, y + 9}, background}};
+  for (const Step& step : steps) {
+    ASSERT_TRUE(Xdotool({"key", step.key}));
+    EXPECT_TRUE(Eventually([&] { return Pointer() == step.at; }, 5s))
+        << step.key << ": the pointer is at " << Pointer().first << "," << Pointer().second;
+    EXPECT_TRUE(Eventually([&] { return Swatch(program) == step.shown; }, 5s)) << step.key << ": the readout did not follow";
+  }
+  EXPECT_EQ(WindowLine("getwindowfocus"), std::to_string(inspector->id) + "\n") << "the focus left the inspector";
 }
 
 }  // namespace
