@@ -24,6 +24,7 @@
 #include "ProgramDriver.h"
 #include "ProgramProcess.h"
 #include "RunCommand.h"
+#include "WindowActivation.h"
 #include "XObserver.h"
 #include "Xdotool.h"
 #include "XvfbServer.h"
@@ -48,7 +49,6 @@ constexpr Patch PatchC{40, 540, {48, 64, 176}, "#3040B0"};
 
 std::string Clipboard() { return ShellOutput("timeout 5 xclip -o -selection clipboard 2>/dev/null").value_or("(none)"); }
 bool TakeClipboard() { return std::system("printf '(nothing)' | timeout 5 xclip -i -selection clipboard") == 0; }
-std::string WindowLine(const char* query) { return ShellOutput(std::string("xdotool ") + query).value_or("(failed)"); }
 
 // What the program itself said on stderr: its lines, which begin "tintscope: " (Qt may add its own).
 std::string Said(const ErrorFile& errors) {
@@ -141,19 +141,11 @@ class GlobalKeysTest : public testing::Test {
     return observer_->Pixels(main.x + Button2Face.x, main.y + Button2Face.y, Button2Face.width, Button2Face.height);
   }
 
-  // The window a user would be typing into: active for the window manager, and focused. Until
-  // openbox manages a window it ignores a request to activate it, and xdotool's --sync gives
-  // up waiting without saying so: the request is made again until the focus is there.
-  static void Activate(std::uint32_t window) {
-    const std::string id = std::to_string(window);
-    ASSERT_TRUE(Eventually([&id] {
-      RunCommand({"xdotool", "windowactivate", id});
-      return Eventually([&id] { return WindowLine("getwindowfocus") == id + "\n"; }, 500ms, 20ms);
-    }, 15s, 0ms)) << WindowLine("getwindowfocus");
-  }
+  // The window a user would be typing into: active for the window manager, and focused.
+  static void Activate(std::uint32_t window) { ASSERT_TRUE(ActivateWindow(window)) << FocusedWindow(); }
   static void ExpectFocusOnTheXterm(const char* when) {
-    EXPECT_EQ(WindowLine("getactivewindow"), std::to_string(xtermWindow_) + "\n") << when;
-    EXPECT_EQ(WindowLine("getwindowfocus"), std::to_string(xtermWindow_) + "\n") << when;
+    EXPECT_EQ(ActiveWindow(), std::to_string(xtermWindow_) + "\n") << when;
+    EXPECT_EQ(FocusedWindow(), std::to_string(xtermWindow_) + "\n") << when;
   }
 
   static inline std::unique_ptr<XvfbServer> server_;
@@ -269,7 +261,7 @@ TEST_F(GlobalKeysTest, TheInspectorsArrowsNudgeThePointerAndTheReadoutFollows) {
         << step.key << ": the pointer is at " << Pointer().first << "," << Pointer().second;
     EXPECT_TRUE(Eventually([&] { return Swatch(program) == step.shown; }, 5s)) << step.key << ": the readout did not follow";
   }
-  EXPECT_EQ(WindowLine("getwindowfocus"), std::to_string(inspector->id) + "\n") << "the focus left the inspector";
+  EXPECT_EQ(FocusedWindow(), std::to_string(inspector->id) + "\n") << "the focus left the inspector";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "Eventually.h"
 #include "RunCommand.h"
+#include "WindowActivation.h"
 #include "X11GlobalKeys.h"
 #include "X11PointerNudge.h"
 #include "XvfbServer.h"
@@ -136,25 +137,11 @@ class X11InputTest : public testing::Test {
   // The event loop for duration, for presses that should not come.
   static void Spin(std::chrono::milliseconds duration) { Until([] { return false; }, duration); }
 
-  static std::string Xdotool(const std::string& arguments) {
-    const auto out = ShellOutput("xdotool " + arguments);
-    return out ? *out : "(xdotool failed)";
-  }
-
   // The window a user would be typing into: active for the window manager, and focused.
-  static void Activate(std::uint32_t window) {
-    const std::string id = std::to_string(window);
-    // Until openbox manages the window it ignores a request to activate it, and xdotool's --sync
-    // gives up waiting without saying so: the request is made again until the focus is there
-    // (openbox gives it with the activation, as a click would).
-    ASSERT_TRUE(Eventually([&id] {
-      RunCommand({"xdotool", "windowactivate", id});
-      return Eventually([&id] { return Xdotool("getwindowfocus") == id + "\n"; }, 500ms, 20ms);
-    }, 15s, 0ms)) << Xdotool("getwindowfocus");
-  }
+  static void Activate(std::uint32_t window) { ASSERT_TRUE(ActivateWindow(window)) << FocusedWindow(); }
   static void ExpectFocusOn(std::uint32_t window) {
-    EXPECT_EQ(Xdotool("getactivewindow"), std::to_string(window) + "\n");
-    EXPECT_EQ(Xdotool("getwindowfocus"), std::to_string(window) + "\n");
+    EXPECT_EQ(ActiveWindow(), std::to_string(window) + "\n");
+    EXPECT_EQ(FocusedWindow(), std::to_string(window) + "\n");
   }
 
   static inline std::unique_ptr<XvfbServer> server_;
