@@ -100,7 +100,7 @@ class GlobalKeysTest : public testing::Test {
     return program;
   }
   std::optional<TopWindow> Managed(ProgramProcess& program, const std::string& title) {
-    const std::optional<TopWindow> w = observer_->WindowOf(program.Pid(), title);
+    std::optional<TopWindow> w = observer_->WindowOf(program.Pid(), title);
     if (!w || observer_->AllowedActions(w->id).empty()) return std::nullopt;
     return w;
   }

@@ -67,6 +67,7 @@ class KeptColoursTest : public WindowTest {
   QListWidget& List() { return *static_cast<QListWidget*>(Strip().List()); }
   std::vector<std::string> Listed() {
     std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(List().count()));
     for (int i = 0; i < List().count(); ++i) texts.push_back(List().item(i)->text().toStdString());
     return texts;
   }
@@ -183,7 +184,7 @@ TEST_F(KeptColoursTest, ThePaletteGoesToTheClipboardAndToAFileWrittenWholeOrNotA
   const QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   for (const PaletteFormatInfo& format : PaletteFormats()) {
-    const QString path = folder.filePath(QStringLiteral("mine") + QString::fromUtf8(format.Suffix.data(), format.Suffix.size()));
+    const QString path = folder.filePath(QStringLiteral("mine") + QString::fromUtf8(format.Suffix.data(), static_cast<qsizetype>(format.Suffix.size())));
     ASSERT_TRUE(Strip().SavePalette(path, format.Format)) << Message().toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
