@@ -238,6 +238,11 @@ TEST_F(AccessibilityTest, InspectorNamesEveryControlAndEveryValueIsReadable) {
     ASSERT_NE(box, nullptr) << "no combo box showing " << value;
     EXPECT_NE(box->relations.find("labelled by:" + label), std::string::npos) << label << ": " << box->relations;
   }
+  // The kept colours: a named list, and each of its buttons named for what it does.
+  EXPECT_NE(Find(nodes, "list", "Kept colours"), nullptr) << "no list of the kept colours";
+  for (const char* name : {"Keep the sample", "Remove the chosen kept colour", "Clear all kept colours",
+                           "Copy or save the kept colours as a palette"})
+    EXPECT_NE(Find(nodes, "push button", name), nullptr) << "no button " << name;
   const Node* set = Find(nodes, "push button", "Set the typed reference");
   ASSERT_NE(set, nullptr);
   EXPECT_TRUE(set->keyBindings.starts_with("Press=Alt+Y")) << set->keyBindings;
