@@ -357,6 +357,8 @@ void TInspector::Build() {
   top->addWidget(formsBox, 1);
   // The kept colours, to pick a reference from, beside the forms.
   BuildKept(*top);
+  // Rows, margins and spacing kept tight: framed by a window manager, the window must still
+  // fit below the main window on a screen 768 pixels high.
   auto* whole = new QVBoxLayout(this);
   whole->setContentsMargins(6, 4, 6, 4);
   whole->setSpacing(2);
