@@ -14,6 +14,7 @@
 #include "Eventually.h"
 #include "ProgramSuite.h"
 #include "RunCommand.h"
+#include "WindowActivation.h"
 #include "WineProgramDriver.h"
 #include "Xdotool.h"
 
@@ -140,6 +141,31 @@ TEST_F(ProgramUnderWineTest, APointOffTheScreenReadsAsNoColour) {
   EXPECT_EQ(fields.red, "0");
   ASSERT_TRUE(program_->Press({"Escape"}));
   Wine().Stop();  // while its Wine is still there
+}
+
+// The keys from any window, through RegisterHotKey, while Wine's Notepad has the focus: the keep
+// key copies the colour shown as #RRGGBB; the pause key turns Pause into Start (a second keep,
+// the pointer moved on, copies the same colour) and back; the focus stays on Notepad.
+TEST_F(ProgramUnderWineTest, TheKeysFromAnyWindowWorkWhileNotepadHasTheFocus) {
+  ASSERT_TRUE(program_->Start()) << "no main window";
+  ASSERT_TRUE(Eventually([&] { return program_->SwatchShows(Colour(PatchA)); }, program_->Patience()));
+  const std::unique_ptr<WineProgram> notepad = WineProgramDriver::StartBeside({"notepad"});
+  const std::optional<std::string> found = ShellOutput("xdotool search --sync --onlyvisible --name Notepad | head -1");
+  ASSERT_TRUE(found && !found->empty()) << "Wine's Notepad did not show its window";
+  const std::string notepadWindow = found->substr(0, found->find('\n'));
+  // Right of the main window, clear of it and of the patches: the captions stay in sight.
+  ASSERT_EQ(WineProgramDriver::Ask("move 640 0 Untitled - Notepad"), "moved");
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", notepadWindow}));
+
+  EXPECT_EQ(program_->CopiedText({"ctrl+alt+shift+c"}), "#C83228");
+  // Pause turned into Start, drawn: the key has been handled before the pointer moves.
+  ASSERT_TRUE(program_->PressChangingCaption({"ctrl+alt+shift+p"})) << "the pause key did not pause";
+  PointAt(PatchB);
+  EXPECT_EQ(program_->CopiedText({"ctrl+alt+shift+c"}), "#C83228") << "the readout went on while paused";
+  ASSERT_TRUE(program_->PressChangingCaption({"ctrl+alt+shift+p"})) << "the pause key did not start it again";
+  EXPECT_TRUE(Eventually([&] { return program_->CopiedText({"ctrl+alt+shift+c"}) == "#1E9050"; }, program_->Patience()))
+      << "the readout did not start again";
+  EXPECT_EQ(FocusedWindow(), notepadWindow + "\n") << "the focus left Notepad";
 }
 
 }  // namespace tintscope::test

@@ -56,6 +56,10 @@ void WineProgramDriver::Launch(WineSession& wine, const std::vector<std::string>
   program_ = wine.Start(args);
 }
 
+std::unique_ptr<WineProgram> WineProgramDriver::StartBeside(const std::vector<std::string>& args) {
+  return TheStage().wine.Start(args);
+}
+
 const std::string& WineProgramDriver::DisplayName() { return TheStage().server.DisplayName(); }
 
 void WineProgramDriver::Stop() {

@@ -32,6 +32,8 @@ class WineProgramDriver : public ProgramDriver {
   // message box.
   std::optional<std::string> MessageText() override;
 
+  // Another Windows program in the shared Wine, beside the one driven (Notepad, to type into).
+  static std::unique_ptr<WineProgram> StartBeside(const std::vector<std::string>& args);
   // Ends the program now, if it still runs.
   void Stop();
   // Asks the screen probe, a Windows program of the tests in the same Wine, and logs the answer.
