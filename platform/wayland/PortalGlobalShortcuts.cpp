@@ -7,17 +7,26 @@
 #include <QDBusVariant>
 
 #include <algorithm>
+#include <atomic>
+
+#include "PortalNames.h"
 
 namespace tintscope {
 
 namespace {
 
-const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+using portal::RequestInterface, portal::ResponseCancelled;
+const QString& PortalService = portal::Service;
+const QString& PortalPath = portal::Path;
 const QString ShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
-constexpr uint ResponseCancelled = 1;
 constexpr int ProbeTimeoutMs = 5000;
+
+// Tokens of their own kind: the screen cast's calls, on the same bus connection, count theirs
+// from 1 too, and two calls with one token would share one Request path and its answer.
+QString NextToken() {
+  static std::atomic<unsigned> counter{0};
+  return QStringLiteral("tintscopekeys%1").arg(++counter);
+}
 
 // One shortcut as the portal takes it: (sa{sv}).
 struct PortalShortcut {
@@ -64,9 +73,9 @@ PortalGlobalShortcuts::PortalGlobalShortcuts(const QDBusConnection& bus) : bus_(
 
 PortalGlobalShortcuts::~PortalGlobalShortcuts() {
   if (!session_.isEmpty())
-    bus_.call(QDBusMessage::createMethodCall(PortalService, session_, QStringLiteral("org.freedesktop.portal.Session"),
-                                             QStringLiteral("Close")),
-              QDBus::NoBlock);
+    bus_.call(
+        QDBusMessage::createMethodCall(PortalService, session_, portal::SessionInterface, QStringLiteral("Close")),
+        QDBus::NoBlock);
 }
 
 void PortalGlobalShortcuts::Bind(std::vector<GlobalKey> keys, Answer answer) {
@@ -98,7 +107,7 @@ void PortalGlobalShortcuts::Bind(std::vector<GlobalKey> keys, Answer answer) {
     bus_.connect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("Activated"), this,
                  SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     Call(Step::CreateSession, QStringLiteral("CreateSession"), {},
-         {{QStringLiteral("session_handle_token"), QStringLiteral("tintscope%1").arg(++tokens_)}});
+         {{QStringLiteral("session_handle_token"), NextToken()}});
   });
 }
 
@@ -114,12 +123,8 @@ void PortalGlobalShortcuts::BindNow() {
 
 void PortalGlobalShortcuts::Call(Step step, const QString& method, const QList<QVariant>& arguments, QVariantMap options) {
   step_ = step;
-  // The Response may come before the call's reply: listen first on the path the portal builds
-  // from our bus name and our token.
-  const QString token = QStringLiteral("tintscope%1").arg(++tokens_);
-  QString sender = bus_.baseService().mid(1);
-  sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-  WatchRequest(QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token));
+  const QString token = NextToken();
+  WatchRequest(portal::RequestPath(bus_, token));
   options.insert(QStringLiteral("handle_token"), token);
   QDBusMessage message = QDBusMessage::createMethodCall(PortalService, PortalPath, ShortcutsInterface, method);
   message.setArguments(QList<QVariant>(arguments) << options);

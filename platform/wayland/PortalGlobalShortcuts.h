@@ -45,7 +45,6 @@ class PortalGlobalShortcuts final : public QObject, public GlobalKeys {
   QString session_;
   std::vector<GlobalKey> keys_;
   Answer answer_;
-  int tokens_ = 0;
 };
 
 // The trigger the portal is asked for, in the shortcuts' own notation: "CTRL+ALT+SHIFT+c".

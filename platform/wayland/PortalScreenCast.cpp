@@ -15,27 +15,26 @@
 #include <cstring>
 
 #include "PlatformLog.h"
+#include "PortalNames.h"
 
 namespace tintscope {
 
 namespace {
 
-const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+using portal::RequestInterface, portal::SessionInterface, portal::ResponseCancelled, portal::ResponseOther;
+const QString& PortalService = portal::Service;
+const QString& PortalPath = portal::Path;
 const QString ScreenCastInterface = QStringLiteral("org.freedesktop.portal.ScreenCast");
-const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
-const QString SessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 constexpr uint SourceMonitor = 1;
 constexpr uint CursorMetadata = 4;
 constexpr uint PersistUntilRevoked = 2;
-constexpr uint ResponseCancelled = 1;
-constexpr uint ResponseOther = 2;  // "ended in some other way"
 constexpr int ProbeTimeoutMs = 5000;
 
 // Request and session objects are named by our bus name and a token: tokens must not repeat
 // within the process, as all sessions share the one connection and the portal may still hold
-// an old session's objects.
+// an old session's objects. (The keys' portal calls, on the same connection, have tokens of
+// their own kind.)
 QString NextToken() {
   static std::atomic<unsigned> counter{0};
   return QStringLiteral("tintscope%1").arg(++counter);
@@ -127,12 +126,8 @@ void PortalScreenCast::Start(const QString& restoreToken, bool checkCursorModes)
 
 void PortalScreenCast::Call(Step step, const QString& method, const QList<QVariant>& arguments, QVariantMap options) {
   step_ = step;
-  // The Response may come before the call's reply, so listen on the path the portal will use
-  // before calling: it is built from our bus name and a token of ours.
   const QString token = NextToken();
-  QString sender = bus_.baseService().mid(1);
-  sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-  WatchRequest(QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token));
+  WatchRequest(portal::RequestPath(bus_, token));
   options.insert(QStringLiteral("handle_token"), token);
   qCDebug(PortalLog) << "calling" << method << "answer expected on" << requestPath_;
 

@@ -66,6 +66,9 @@ class PortalScreenSource final : public ScreenSource {
   std::string WhyLost() const override { return "screen sharing through the portal failed, as said above"; }
 
   State CurrentState() const { return state_; }
+  // Which session is the current one: each session asked for, a new one after an ending too,
+  // has the next number.
+  std::uint64_t CurrentSession() const { return session_; }
 
  private:
   struct Ending;

@@ -62,8 +62,10 @@ TEST_F(InspectorFormsTest, EachFormPastesBackExactlyFromTheClipboardAndThePrimar
   const TColor value = 0x00996633;
   for (const ColorFormInfo& form : ColorForms()) {
     const std::string expected = ColorFormText(form.Form, value);
-    // The clipboard taken by the test first, so that a copy that does not come shows.
+    // The clipboard taken by the test first, so that a copy that does not come shows. xclip takes
+    // it from a child it leaves behind, which may do so after the copy below: awaited.
     ASSERT_EQ(system("printf '(nothing)' | timeout 5 xclip -i -selection clipboard"), 0);
+    ASSERT_TRUE(Eventually([] { return Selection("clipboard") == "(nothing)"; }, 3s)) << form.Label;
     ASSERT_TRUE(Press({"Return"}));
     EXPECT_TRUE(Eventually([&] { return Selection("clipboard") == expected; }, 3s))
         << form.Label << ": the clipboard holds " << Selection("clipboard") << " instead of " << expected;

@@ -682,8 +682,10 @@ TEST_F(PortalEndingTest, TheDesktopClosingTheSessionIsSaidAndSharingResumesWithN
   ExpectReadout(*source_, 100, 100, Bgr(0x203040));
 
   testing::internal::CaptureStderr();
+  const std::uint64_t session = source_->CurrentSession();
   CloseSessionsFromTheDesktop();
-  const bool ended = WaitFor([] { return source_->CurrentState() != PortalScreenSource::State::Streaming; }, 10000);
+  // By the session's number: the new session may stream again within one pump of the events.
+  const bool ended = WaitFor([session] { return source_->CurrentSession() != session; }, 10000);
   bool dialogShown = false;
   const bool resumed = WaitFor([&] {
     dialogShown = dialogShown || desktop_->Dialog.Shown();

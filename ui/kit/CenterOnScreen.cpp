@@ -12,14 +12,12 @@ void CenterOnScreen(QWidget& window) {
   if (!screen) return;
   window.ensurePolished();
   window.adjustSize();
-#ifdef Q_OS_WIN
-  // Windows gives the frame's size as soon as the native window exists: the whole window,
-  // frame and all, goes in the middle. Elsewhere the window manager adds the frame only once
-  // the window shows, and the client area goes in the middle. (Not winId(): it marks the
-  // window as one that must be native, which makes every control of its owner a native
-  // window of its own, and the owner's repaints then land under them.)
+  // The native window made first: Windows then gives the frame's size, and the whole window,
+  // frame and all, goes in the middle. A window manager adds its frame only once the window
+  // shows, so there the client area goes in the middle. (Not winId(): it marks the window as
+  // one that must be native, which makes every control of its owner a native window of its
+  // own, and the owner's repaints then land under them.)
   window.createWinId();
-#endif
   QRect frame(QPoint(0, 0), window.frameGeometry().size());
   frame.moveCenter(screen->geometry().center());
   window.move(frame.topLeft());
