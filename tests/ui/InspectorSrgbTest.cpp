@@ -224,5 +224,26 @@ TEST_F(InspectorSrgbTest, WithoutAProfileOrWithAnSrgbOneTheValuesAreSrgbAndTheSw
   }
 }
 
+// A profile's name and file can be long (on Windows the file's whole path): the line that says
+// them stays one line, so the inspector does not grow over the main window below or beside it.
+TEST_F(InspectorSrgbTest, ALongProfileNameKeepsTheInspectorsSizeAndIsReadWhole) {
+  PointAtColour(0x20, 0xE0, 0x30);
+  OpenFocused();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Inspector().ProfileText().contains(QStringLiteral("Display P3")); }, 2000));
+  const QSize before = Inspector().size();
+  const std::string name = "A monitor's profile with a very long name, " + std::string(200, 'x') + " (end)";
+  ASSERT_TRUE(SetRootProfile(Server().DisplayName(), "_ICC_PROFILE", DisplayP3Profile(name.c_str())));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Inspector().ProfileText().contains(QStringLiteral("(end)")); }, 2000))
+      << Inspector().ProfileText().toStdString();
+  QTest::qWait(50);  // a relayout would be done by now
+  EXPECT_EQ(Inspector().size(), before);
+  const auto* line = Inspector().findChild<QLabel*>("ColourSpace");
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->text().contains(QChar(0x2026))) << line->text().toStdString();
+  EXPECT_TRUE(line->text().endsWith(QStringLiteral("colorimetric"))) << line->text().toStdString();
+  EXPECT_EQ(line->toolTip(), Inspector().ProfileText());
+  EXPECT_EQ(line->accessibleName(), Inspector().ProfileText());
+}
+
 }  // namespace
 }  // namespace tintscope::test

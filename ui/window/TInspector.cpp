@@ -26,6 +26,7 @@
 #include "Contrast.h"
 #include "CopyMenu.h"
 #include "DisplayProfiles.h"
+#include "ElidedLabel.h"
 #include "KeepNormalSize.h"
 #include "KeptStrip.h"
 #include "LastFrame.h"
@@ -252,9 +253,9 @@ void TInspector::Build() {
     SetSrgbValues(on);
     if (SrgbValuesToggled) SrgbValuesToggled(on);
   });
-  profileText_ = new QLabel(this);
+  // One line however long the profile's name and file: on Windows the file's whole path.
+  profileText_ = new ElidedLabel(this);
   profileText_->setObjectName("ColourSpace");
-  profileText_->setWordWrap(true);
   reading->addWidget(Caption(this, QStringLiteral("sRGB"), srgbText_), 6, 0);
   reading->addWidget(srgbText_, 6, 1, 1, 2);
   reading->addWidget(srgbSwitch_, 7, 0, 1, 3);
@@ -439,7 +440,7 @@ void TInspector::SetSrgbValues(bool on) {
 
 QString TInspector::SrgbText() const { return srgbText_->Text(); }
 
-QString TInspector::ProfileText() const { return profileText_->text(); }
+QString TInspector::ProfileText() const { return profileText_->Text(); }
 
 void TInspector::ShowProfile() {
   const DisplayProfile* profile = profile_.get();
@@ -458,7 +459,7 @@ void TInspector::ShowProfile() {
     else
       text = QStringLiteral("Profile %1, from %2; sRGB relative colorimetric").arg(name, source);
   }
-  if (profileText_->text() != text) profileText_->setText(text);
+  profileText_->SetText(text);
 }
 
 void TInspector::SetZoom(int zoom) {

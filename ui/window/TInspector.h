@@ -35,6 +35,7 @@ namespace tintscope {
 
 class BesideOwner;
 class DisplayProfiles;
+class ElidedLabel;
 struct DisplayProfile;
 class InspectorLoupe;
 class KeptStrip;
@@ -157,7 +158,7 @@ class TInspector : public QWidget {
   QGroupBox* formsBox_ = nullptr;
   TEdit* srgbText_ = nullptr;
   QCheckBox* srgbSwitch_ = nullptr;
-  QLabel* profileText_ = nullptr;
+  ElidedLabel* profileText_ = nullptr;
   KeptStrip* kept_ = nullptr;
 
   int zoom_ = FirstZoom;
