@@ -2,9 +2,11 @@
 
 #include <QAccessible>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <climits>
+#include <cmath>
 
 #include "FrameStyle.h"
 #include "RepaintBatch.h"
@@ -90,6 +92,30 @@ const TEdit::Look& TEdit::CurrentLook() {
   return *look_;
 }
 
+bool TEdit::WithinTheFontsHeight(const QList<QGlyphRun>& runs, qreal lineAscent) const {
+  // The line edit takes a text's height from QFontMetrics::boundingRect, which lays the text
+  // out once more (a tenth of a field's repaint), and at least the font's height. That box
+  // spans at most the ascent and descent of each font the text is drawn in and the glyphs'
+  // own boxes (their tops taken up to a whole pixel, as Qt takes them): when those round to the
+  // font's height (a little short of it, against rounding), so does the text's.
+  constexpr qreal Margin = 0.05;
+  qreal top = 0, bottom = 0;
+  for (const QGlyphRun& run : runs) {
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> places = run.positions();
+    if (places.size() != glyphs.size()) return false;
+    top = qMin(top, -font.ascent());
+    bottom = qMax(bottom, font.descent());
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+      const QRectF box = font.boundingRect(glyphs[i]).translated(0, places[i].y() - lineAscent);
+      top = qMin(top, box.top());
+      bottom = qMax(bottom, std::ceil(box.top()) + box.height());
+    }
+  }
+  return bottom - top + Margin < fontMetrics().height() + 0.5;
+}
+
 const TEdit::LaidOutText& TEdit::LaidOut(const QString& text) {
   if (const LaidOutText* kept = laidOut_.object(text)) return *kept;
 
@@ -107,9 +133,10 @@ const TEdit::LaidOutText& TEdit::LaidOut(const QString& text) {
 
   auto* laidOut = new LaidOutText;
   laidOut->Width = qRound(line.naturalTextWidth()) + 1;
-  laidOut->Height = qMax(metrics.boundingRect(text).height(), metrics.height());
   laidOut->Ascent = qRound(line.ascent());
   const QList<QGlyphRun> runs = line.glyphRuns();
+  laidOut->Height = WithinTheFontsHeight(runs, line.ascent()) ? metrics.height()
+                                                       : qMax(metrics.boundingRect(text).height(), metrics.height());
   if (!KeepCompact(runs, *laidOut)) laidOut->Runs = runs;
   laidOut_.insert(text, laidOut);  // (the store owns it now, and drops its oldest if full)
   return *laidOut;

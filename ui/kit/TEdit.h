@@ -70,6 +70,9 @@ class TEdit : public QLineEdit, public PaintsDirectly {
     std::array<float, MaxCompact> Xs;  // exact: Qt places glyphs on 1/64 of a pixel
     QList<QGlyphRun> Runs;  // placed from the line's top-left corner
   };
+  // Whether the text of runs (placed from the top of a line with the given ascent) is known to
+  // be of the font's height, as QFontMetrics::boundingRect would measure it.
+  bool WithinTheFontsHeight(const QList<QGlyphRun>& runs, qreal lineAscent) const;
   // Keeps runs in text compactly where they allow it.
   bool KeepCompact(const QList<QGlyphRun>& runs, LaidOutText& text);
   // The text laid out, from the store or made and kept there; it holds until the next text is

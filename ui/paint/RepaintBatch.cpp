@@ -176,7 +176,8 @@ void RepaintBatch::PaintChanges(QBackingStore& store, QWindow& handle, QImage& s
     areas.push_back(QRect(direct[i].second * ratio, widgets[i]->size() * ratio)
                         .adjusted(-margin, -margin, margin, margin)
                         .intersected(shown.rect()));
-    CopyPixels(shown, scratch, areas.back());
+    // What lies under a widget that paints every pixel of itself does not show through.
+    if (margin || !widgets[i]->testAttribute(Qt::WA_OpaquePaintEvent)) CopyPixels(shown, scratch, areas.back());
   }
   {
     QPainter painter(&scratch);
