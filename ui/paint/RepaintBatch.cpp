@@ -49,26 +49,45 @@ bool Uncovered(const QWidget& widget) {
 }
 
 // The box around the pixels of area (in device pixels) in which image differs from shown; empty
-// when none does. The two images are of one size and format.
+// when none does. The two images are of one size and format. A row that differs is searched
+// pixel by pixel only beyond the box's sides so far.
 QRect ChangedBox(const QImage& shown, const QImage& image, const QRect& area) {
-  const int bytes = image.depth() / 8;
-  const auto rowBytes = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(bytes);
-  const auto offset = static_cast<std::ptrdiff_t>(area.x()) * bytes;
-  int top = -1, bottom = -1, left = area.width(), right = -1;
+  const auto bytes = static_cast<std::size_t>(image.depth() / 8);
+  const auto width = static_cast<std::size_t>(area.width());
+  const auto offset = static_cast<std::ptrdiff_t>(area.x()) * static_cast<std::ptrdiff_t>(bytes);
+  const auto same = [bytes](const uchar* was, const uchar* is, std::size_t from, std::size_t to) {
+    return std::memcmp(was + from * bytes, is + from * bytes, (to - from) * bytes) == 0;
+  };
+  const auto samePixel = [bytes](const uchar* was, const uchar* is, std::size_t x) {
+    if (bytes == 4) {
+      quint32 a = 0, b = 0;
+      std::memcpy(&a, was + x * 4, 4);
+      std::memcpy(&b, is + x * 4, 4);
+      return a == b;
+    }
+    return std::memcmp(was + x * bytes, is + x * bytes, bytes) == 0;
+  };
+  int top = -1, bottom = -1;
+  std::size_t left = width, right = 0;  // the box's columns: [left, right)
   for (int y = area.top(); y <= area.bottom(); ++y) {
     const uchar* was = shown.constScanLine(y) + offset;
     const uchar* is = image.constScanLine(y) + offset;
-    if (std::memcmp(was, is, rowBytes) == 0) continue;
+    if (same(was, is, 0, width)) continue;
     if (top < 0) top = y;
     bottom = y;
-    std::size_t first = 0, last = rowBytes - 1;
-    while (was[first] == is[first]) ++first;
-    while (was[last] == is[last]) --last;
-    left = std::min(left, static_cast<int>(first) / bytes);
-    right = std::max(right, static_cast<int>(last) / bytes);
+    if (left > 0 && !same(was, is, 0, left)) {
+      std::size_t x = 0;
+      while (samePixel(was, is, x)) ++x;
+      left = x;
+    }
+    if (right < width && !same(was, is, right, width)) {
+      std::size_t x = width;
+      while (samePixel(was, is, x - 1)) --x;
+      right = x;
+    }
   }
   if (top < 0) return {};
-  return QRect(QPoint(area.x() + left, top), QPoint(area.x() + right, bottom));
+  return QRect(QPoint(area.x() + static_cast<int>(left), top), QPoint(area.x() + static_cast<int>(right) - 1, bottom));
 }
 
 // Copies rect (in device pixels) of from into to, images of one size and format.
@@ -118,7 +137,6 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
   std::vector<QWidget*> others;
   std::vector<std::pair<PaintsDirectly*, QPoint>> direct;  // each with its place in the window
   std::vector<const QWidget*> directWidgets;
-  QRegion region;
   for (QWidget* widget : widgets) {
     auto* paints = dynamic_cast<PaintsDirectly*>(widget);
     // A widget partly covered or cut off (by a sibling, or its parent's edge) only Qt paints.
@@ -126,7 +144,6 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
         paints->PaintsAsItselfOn(*store->paintDevice())) {
       direct.emplace_back(paints, widget->mapTo(&window, QPoint()));
       directWidgets.push_back(widget);
-      region += QRect(direct.back().second, widget->size());
     } else {
       others.push_back(widget);
     }
@@ -140,6 +157,8 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
     PaintChanges(*store, *handle, *static_cast<QImage*>(device), direct, directWidgets, changesOnly->Scratch);
     return others;
   }
+  QRegion region;
+  for (std::size_t i = 0; i < direct.size(); ++i) region += QRect(direct[i].second, directWidgets[i]->size());
   store->beginPaint(region);
   {
     // The device as beginPaint leaves it: a backing store may hand out another buffer.
