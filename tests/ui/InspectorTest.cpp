@@ -170,10 +170,9 @@ TEST_F(InspectorTest, SamplesTheMeanAndMedianOfAPaintedSquareOutlinedWhereItIs) 
 }
 
 // A tick paints the inspector's fields, swatches and magnified view aside and hands the window
-// only the pixels that changed (the view's cells as rectangles the X server fills): read back
-// from the server, each must be what the inspector's own paint makes of it, after colours that
-// change every field, a few digits, and one pixel of the view alone; and so must the view once
-// Qt repaints it, uncovered.
+// only the pixels that changed: read back from the X server, each must be what the inspector's
+// own paint makes of it, after colours that change every field, a few digits, and one pixel of
+// the view alone.
 TEST_F(InspectorTest, WhatATickPaintsReachesTheScreenAsTheInspectorPaintsIt) {
   OpenFocused();
   std::vector<QWidget*> parts;
@@ -206,22 +205,6 @@ TEST_F(InspectorTest, WhatATickPaintsReachesTheScreenAsTheInspectorPaintsIt) {
           << part->accessibleName().toStdString() << " at " << step.hex << (step.beside ? ", a pixel beside" : "");
     }
   }
-  // Uncovered after another window lay over it, the magnified view is Qt's to repaint, from the
-  // window's backing store: it must hold what the ticks last sent.
-  const QWidget* view = Inspector().findChild<QWidget*>("InspectorLoupe");
-  ASSERT_NE(view, nullptr);
-  {
-    QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-    cover.setGeometry(QRect(view->mapToGlobal(QPoint()), view->size()));
-    cover.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
-    Screen().Sync();
-  }
-  QTest::qWait(100);
-  Screen().Sync();
-  const QImage painted = Inspector().grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QRect area(view->mapTo(&Inspector(), QPoint()), view->size());
-  EXPECT_EQ(DifferingOnScreen(painted, area, Inspector().mapToGlobal(area.topLeft())), 0) << "once uncovered";
 }
 
 TEST_F(InspectorTest, ZoomsByKeysAndTheWheelHeldAtEitherEnd) {

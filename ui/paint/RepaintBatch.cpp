@@ -8,12 +8,8 @@
 #include <QtMath>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <optional>
 #include <utility>
-
-#include "WindowFill.h"
 
 namespace tintscope {
 
@@ -99,38 +95,6 @@ void CopyPixels(const QImage& from, QImage& to, const QRect& rect) {
   const auto offset = static_cast<std::ptrdiff_t>(rect.x()) * (from.depth() / 8);
   const auto rowBytes = static_cast<std::size_t>(rect.width()) * static_cast<std::size_t>(from.depth() / 8);
   for (int y = rect.top(); y <= rect.bottom(); ++y) std::memcpy(to.scanLine(y) + offset, from.constScanLine(y) + offset, rowBytes);
-}
-
-// The pixels of box (device pixels, in a 32-bit image) as rectangles of one colour each: rows
-// alike are one band, a band's runs of one colour its rectangles. False when they would take
-// more than half the room the pixels take to send (a rectangle and its colour take some 36 bytes).
-bool FlatRects(const QImage& image, const QRect& box, std::vector<FlatRect>& rects) {
-  rects.clear();
-  // (An opaque window's store is premultiplied ARGB, each pixel's alpha full: its colour as it is.)
-  const QImage::Format format = image.format();
-  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied)
-    return false;
-  const bool alpha = format != QImage::Format_RGB32;
-  const auto most = static_cast<std::size_t>(box.width()) * static_cast<std::size_t>(box.height()) * 4 / 2 / 36;
-  const auto rowBytes = static_cast<std::size_t>(box.width()) * 4;
-  std::size_t band = 0;  // the first rectangle of the rows alike so far
-  for (int y = box.top(); y <= box.bottom(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + box.left();
-    if (y > box.top() && std::memcmp(row, reinterpret_cast<const QRgb*>(image.constScanLine(y - 1)) + box.left(), rowBytes) == 0) {
-      for (std::size_t i = band; i < rects.size(); ++i) ++rects[i].height;
-      continue;
-    }
-    band = rects.size();
-    for (int x = 0; x < box.width();) {
-      int end = x + 1;
-      while (end < box.width() && row[end] == row[x]) ++end;
-      if (alpha && qAlpha(row[x]) != 255) return false;
-      rects.push_back(FlatRect{box.left() + x, y, end - x, 1, row[x] & 0xFFFFFFu});
-      x = end;
-    }
-    if (rects.size() > most) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -240,22 +204,16 @@ void RepaintBatch::PaintChanges(QBackingStore& store, QWindow& handle, QImage& s
   }
   std::vector<QRect> boxes;  // what is copied to the store, in device pixels
   QRegion changed;
-  // A widget of flat cells whose changes the window system is sent as rectangles: its box in
-  // the window's pixels, and the rectangles.
-  std::optional<QRect> filled;
-  std::vector<FlatRect> fills;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    const QRect box = ChangedBox(shown, scratch, areas[i]);
+  for (const QRect& area : areas) {
+    const QRect box = ChangedBox(shown, scratch, area);
     if (box.isEmpty()) continue;
     // Back in the window's pixels, outward; all of that is given the new pixels.
     const QPoint first(qFloor(box.left() / ratio), qFloor(box.top() / ratio));
     const QPoint end(qCeil((box.right() + 1) / ratio), qCeil((box.bottom() + 1) / ratio));
-    const QRect inWindow(first, end - QPoint(1, 1));
-    changed += inWindow;
+    changed += QRect(first, end - QPoint(1, 1));
     boxes.push_back(QRect(QPoint(qFloor(first.x() * ratio), qFloor(first.y() * ratio)),
                           QPoint(qCeil(end.x() * ratio) - 1, qCeil(end.y() * ratio) - 1))
-                        .intersected(areas[i]));
-    if (!filled && direct[i].first->FlatCells() && FlatRects(scratch, boxes.back(), fills)) filled = inWindow;
+                        .intersected(area));
   }
   if (changed.isEmpty()) return;
   store.beginPaint(changed);
@@ -268,30 +226,9 @@ void RepaintBatch::PaintChanges(QBackingStore& store, QWindow& handle, QImage& s
     PaintAll(painter, direct);
     changed = QRegion();
     for (std::size_t i = 0; i < direct.size(); ++i) changed += QRect(direct[i].second, widgets[i]->size());
-    filled.reset();
   }
   store.endPaint();
-  if (!filled) {
-    store.flush(changed, &handle);
-    return;
-  }
-  // The cells go as rectangles, the rest as pixels: Qt's backing store sends all it was given
-  // to paint within a flush's bounding box, so the rest is flushed in groups whose boxes keep
-  // clear of the cells (each rectangle lies wholly to one side of them). The cells' pixels stay
-  // in the store, which sends them when it repaints that part of the window itself.
-  const QRect cells = *filled;
-  std::array<QRegion, 4> sides;  // below, right of, above and left of the cells
-  for (const QRect& rect : changed - cells) {
-    const std::size_t side = rect.top() > cells.bottom() ? 0 : rect.left() > cells.right() ? 1 : rect.bottom() < cells.top() ? 2 : 3;
-    sides[side] += rect;
-  }
-  const bool others = std::any_of(sides.begin(), sides.end(), [](const QRegion& r) { return !r.isEmpty(); });
-  if (!FillWindowRects(handle.winId(), fills, !others)) {
-    store.flush(changed, &handle);
-    return;
-  }
-  for (const QRegion& side : sides)
-    if (!side.isEmpty()) store.flush(side, &handle);
+  store.flush(changed, &handle);
 }
 
 void RepaintBatch::Repaint(QWidget& window, const std::vector<QWidget*>& widgets) {

@@ -42,9 +42,6 @@ class PaintsDirectly {
   // paints with (a painter handed on from another widget may hold its pen and font) and
   // leaving the painter unclipped.
   virtual void PaintOn(QPainter& painter) = 0;
-  // Whether it paints mostly cells of flat colour, few enough to send the window system as
-  // rectangles rather than as pixels.
-  virtual bool FlatCells() const { return false; }
 };
 
 class RepaintBatch {

@@ -67,7 +67,6 @@ class InspectorLoupe : public QWidget, public PaintsDirectly {
 
   bool PaintsAsItselfOn(const QPaintDevice&) override { return true; }
   void PaintOn(QPainter& painter) override { Paint(painter); }
-  bool FlatCells() const override { return true; }
 
   QString Description() const {
     const int side = LoupeRegionSide(TInspector::LoupeView, look_.Zoom);
