@@ -136,21 +136,6 @@ TEST_F(WindowTest, AFieldsOwnTextFollowsWhatItShows) {
   EXPECT_EQ(field->cursorPosition(), 0);
 }
 
-// How many pixels of area (in painted's coordinates) the X server shows otherwise at onScreen.
-int DifferingOnScreen(const QImage& painted, const QRect& area, QPoint onScreen) {
-  const std::vector<Rgb> shown = Screen().Pixels(onScreen.x(), onScreen.y(), area.width(), area.height());
-  int differ = 0;
-  std::size_t at = 0;  // shown holds the area row by row
-  for (int y = 0; y < area.height(); ++y)
-    for (int x = 0; x < area.width(); ++x) {
-      const QRgb p = painted.pixel(area.x() + x, area.y() + y);
-      differ += shown[at++] !=
-                Rgb{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
-                    static_cast<std::uint8_t>(qBlue(p))};
-    }
-  return differ;
-}
-
 bool HasColouredPixels(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {

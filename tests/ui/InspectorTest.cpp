@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "RepaintBatch.h"
 #include "TInspector.h"
 #include "TLoupe.h"
 #include "UiFixture.h"
@@ -166,6 +167,44 @@ TEST_F(InspectorTest, SamplesTheMeanAndMedianOfAPaintedSquareOutlinedWhereItIs) 
   EXPECT_EQ(pixel(80, 80), SquarePixel(12));
   EXPECT_EQ(pixel(87, 87), SquarePixel(12));
   EXPECT_EQ(pixel(101, 101), SquarePixel(24));
+}
+
+// A tick paints the inspector's fields, swatches and magnified view aside and hands the window
+// only the pixels that changed: read back from the X server, each must be what the inspector's
+// own paint makes of it, after colours that change every field, a few digits, and one pixel of
+// the view alone.
+TEST_F(InspectorTest, WhatATickPaintsReachesTheScreenAsTheInspectorPaintsIt) {
+  OpenFocused();
+  std::vector<QWidget*> parts;
+  for (QWidget* part : Inspector().findChildren<QWidget*>())
+    if (dynamic_cast<PaintsDirectly*>(part) && part->isVisible()) parts.push_back(part);
+  ASSERT_GT(parts.size(), 16u);
+  struct Step {
+    const char* hex;  // what the Hex form then shows
+    Rgb pixel;        // painted under the pointer, or beside it
+    bool beside;
+  };
+  const Step steps[] = {{"#123456", {0x12, 0x34, 0x56}, false}, {"#FEDCBA", {0xFE, 0xDC, 0xBA}, false},
+                        {"#FEDCBB", {0xFE, 0xDC, 0xBB}, false}, {"#FEDCBB", {0x00, 0xFF, 0x00}, true},
+                        {"#018007", {0x01, 0x80, 0x07}, false}};
+  for (const Step& step : steps) {
+    if (step.beside) {
+      Screen().Fill(RestX + 3, RestY - 2, 1, 1, step.pixel.red, step.pixel.green, step.pixel.blue);
+      QTest::qWait(100);
+    } else {
+      PointAtColour(step.pixel.red, step.pixel.green, step.pixel.blue);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Inspector().FormText(0) == step.hex; }, 2000))
+        << Inspector().FormText(0).toStdString() << " for " << step.hex;
+    QTest::qWait(50);
+    Screen().Sync();
+    const QImage painted = Inspector().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QWidget* part : parts) {
+      const QRect area(part->mapTo(&Inspector(), QPoint()), part->size());
+      EXPECT_EQ(DifferingOnScreen(painted, area, Inspector().mapToGlobal(area.topLeft())), 0)
+          << part->accessibleName().toStdString() << " at " << step.hex << (step.beside ? ", a pixel beside" : "");
+    }
+  }
 }
 
 TEST_F(InspectorTest, ZoomsByKeysAndTheWheelHeldAtEitherEnd) {

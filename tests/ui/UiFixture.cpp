@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTest>
@@ -95,6 +96,20 @@ void WindowTest::PointAtColour(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 bool WindowTest::WaitForHex(const QString& text, int milliseconds) {
   return QTest::qWaitFor([&] { return form_->Edit7->text() == text; }, milliseconds);
+}
+
+int DifferingOnScreen(const QImage& painted, const QRect& area, QPoint onScreen) {
+  const std::vector<Rgb> shown = Screen().Pixels(onScreen.x(), onScreen.y(), area.width(), area.height());
+  int differ = 0;
+  std::size_t at = 0;  // shown holds the area row by row
+  for (int y = 0; y < area.height(); ++y)
+    for (int x = 0; x < area.width(); ++x) {
+      const QRgb p = painted.pixel(area.x() + x, area.y() + y);
+      differ += shown[at++] !=
+                Rgb{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+                    static_cast<std::uint8_t>(qBlue(p))};
+    }
+  return differ;
 }
 
 }  // namespace tintscope::test

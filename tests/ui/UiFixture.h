@@ -3,6 +3,7 @@
 // screen source over it (it counts reads and can be told to find no drawing context), real key
 // presses through the server, and a way to answer the modal dialogs that handlers open.
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -31,6 +32,9 @@ namespace tintscope::test {
 
 XvfbServer& Server();
 XScreen& Screen();
+
+// How many pixels of area (in painted's coordinates) the X server shows otherwise at onScreen.
+int DifferingOnScreen(const QImage& painted, const QRect& area, QPoint onScreen);
 
 // The fake screen source over the real X server: real pixels, and a read that finds no
 // drawing context on demand (an X server cannot be made to refuse one).

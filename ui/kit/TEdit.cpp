@@ -2,11 +2,14 @@
 
 #include <QAccessible>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <climits>
+#include <cmath>
 
 #include "FrameStyle.h"
+#include "PairwiseLayout.h"
 #include "RepaintBatch.h"
 
 namespace tintscope {
@@ -90,9 +93,83 @@ const TEdit::Look& TEdit::CurrentLook() {
   return *look_;
 }
 
+bool TEdit::OfTheFontsHeight(qreal top, qreal bottom) const {
+  // The line edit takes a text's height from QFontMetrics::boundingRect, which lays the text
+  // out once more (a tenth of a field's repaint), and at least the font's height. That box
+  // spans at most the ascent and descent of each font the text is drawn in and the glyphs'
+  // own boxes (their tops taken up to a whole pixel, as Qt takes them): when those round to the
+  // font's height (a little short of it, against rounding), so does the text's.
+  constexpr qreal Margin = 0.05;
+  return bottom - top + Margin < fontMetrics().height() + 0.5;
+}
+
+bool TEdit::WithinTheFontsHeight(const QList<QGlyphRun>& runs, qreal lineAscent) const {
+  qreal top = 0, bottom = 0;
+  for (const QGlyphRun& run : runs) {
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> places = run.positions();
+    if (places.size() != glyphs.size()) return false;
+    top = qMin(top, -font.ascent());
+    bottom = qMax(bottom, font.descent());
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+      const QRectF box = font.boundingRect(glyphs[i]).translated(0, places[i].y() - lineAscent);
+      top = qMin(top, box.top());
+      bottom = qMax(bottom, std::ceil(box.top()) + box.height());
+    }
+  }
+  return OfTheFontsHeight(top, bottom);
+}
+
+bool TEdit::LayOutPairwise(const QString& text, LaidOutText& laidOut) {
+  if (layoutDirection() != Qt::LeftToRight) return false;
+  if (!pairwise_) pairwise_ = PairwiseLayout::For(font());
+  PairwiseLayout::Line& line = pairwiseLine_;
+  if (!pairwise_->LayOut(text, line)) return false;
+  const QRawFont& font = pairwise_->Font();
+  if (!OfTheFontsHeight(qMin(line.InkTop, -font.ascent()), qMax(line.InkBottom, font.descent()))) return false;
+  laidOut.Width = qRound(line.NaturalWidth) + 1;
+  laidOut.Height = fontMetrics().height();
+  laidOut.Ascent = qRound(line.Ascent);
+  const auto count = static_cast<int>(line.Glyphs.size());
+  bool compact = count <= MaxCompact;
+  if (compact && !run_.rawFont().isValid()) {
+    run_.setRawFont(font);
+    run_.setFlags(pairwise_->Flags());
+  } else if (compact) {
+    compact = run_.rawFont() == font && run_.flags() == pairwise_->Flags();
+  }
+  for (int i = 0; compact && i < count; ++i) compact = static_cast<float>(line.Places[i].x()) == line.Places[i].x();
+  if (compact) {
+    laidOut.Count = count;
+    laidOut.Baseline = line.Ascent;
+    for (int i = 0; i < count; ++i) {
+      laidOut.Glyphs[i] = line.Glyphs[i];
+      laidOut.Xs[i] = static_cast<float>(line.Places[i].x());
+    }
+  } else {
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setFlags(pairwise_->Flags());
+    run.setGlyphIndexes(QList<quint32>(line.Glyphs.begin(), line.Glyphs.end()));
+    run.setPositions(QList<QPointF>(line.Places.begin(), line.Places.end()));
+    laidOut.Runs = {run};
+  }
+  return true;
+}
+
 const TEdit::LaidOutText& TEdit::LaidOut(const QString& text) {
   if (const LaidOutText* kept = laidOut_.object(text)) return *kept;
+  auto* laidOut = new LaidOutText;
+  if (!LayOutPairwise(text, *laidOut)) {
+    *laidOut = LaidOutText();
+    LayOutWithQt(text, *laidOut);
+  }
+  laidOut_.insert(text, laidOut);  // (the store owns it now, and drops its oldest if full)
+  return *laidOut;
+}
 
+void TEdit::LayOutWithQt(const QString& text, LaidOutText& laidOut) {
   // Measured as the line edit measures its own text.
   QTextLayout layout(text, font());
   QTextOption option;
@@ -105,14 +182,12 @@ const TEdit::LaidOutText& TEdit::LaidOut(const QString& text) {
   layout.endLayout();
   const QFontMetrics metrics = fontMetrics();
 
-  auto* laidOut = new LaidOutText;
-  laidOut->Width = qRound(line.naturalTextWidth()) + 1;
-  laidOut->Height = qMax(metrics.boundingRect(text).height(), metrics.height());
-  laidOut->Ascent = qRound(line.ascent());
+  laidOut.Width = qRound(line.naturalTextWidth()) + 1;
+  laidOut.Ascent = qRound(line.ascent());
   const QList<QGlyphRun> runs = line.glyphRuns();
-  if (!KeepCompact(runs, *laidOut)) laidOut->Runs = runs;
-  laidOut_.insert(text, laidOut);  // (the store owns it now, and drops its oldest if full)
-  return *laidOut;
+  laidOut.Height = WithinTheFontsHeight(runs, line.ascent()) ? metrics.height()
+                                                             : qMax(metrics.boundingRect(text).height(), metrics.height());
+  if (!KeepCompact(runs, laidOut)) laidOut.Runs = runs;
 }
 
 bool TEdit::KeepCompact(const QList<QGlyphRun>& runs, LaidOutText& text) {
@@ -218,6 +293,7 @@ void TEdit::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
     laidOut_.clear();
     run_ = QGlyphRun();
+    pairwise_.reset();
   }
   QLineEdit::changeEvent(event);
 }

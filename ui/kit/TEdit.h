@@ -9,8 +9,10 @@
 #include <QStyleOptionFrame>
 
 #include <array>
+#include <memory>
 #include <optional>
 
+#include "PairwiseLayout.h"
 #include "RepaintBatch.h"
 
 namespace tintscope {
@@ -70,6 +72,15 @@ class TEdit : public QLineEdit, public PaintsDirectly {
     std::array<float, MaxCompact> Xs;  // exact: Qt places glyphs on 1/64 of a pixel
     QList<QGlyphRun> Runs;  // placed from the line's top-left corner
   };
+  // Whether a text whose glyphs and fonts reach from top to bottom about the baseline is known
+  // to be of the font's height, as QFontMetrics::boundingRect would measure it; and the same
+  // of the text of runs (placed from the top of a line with the given ascent).
+  bool OfTheFontsHeight(qreal top, qreal bottom) const;
+  bool WithinTheFontsHeight(const QList<QGlyphRun>& runs, qreal lineAscent) const;
+  // Lays text out as Qt's line edit does: from its characters' glyphs where PairwiseLayout
+  // can (false where not), or through Qt's QTextLayout.
+  bool LayOutPairwise(const QString& text, LaidOutText& laidOut);
+  void LayOutWithQt(const QString& text, LaidOutText& laidOut);
   // Keeps runs in text compactly where they allow it.
   bool KeepCompact(const QList<QGlyphRun>& runs, LaidOutText& text);
   // The text laid out, from the store or made and kept there; it holds until the next text is
@@ -97,6 +108,8 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   void CatchUp();
 
   QCache<QString, LaidOutText> laidOut_;
+  std::shared_ptr<PairwiseLayout> pairwise_;  // for the field's font, once a text is laid out
+  PairwiseLayout::Line pairwiseLine_;         // (kept, for its room)
   // The run compact texts are drawn through: the field's raw font and flags, with the glyphs
   // and places of the text drawn.
   QGlyphRun run_;

@@ -48,35 +48,64 @@ bool Uncovered(const QWidget& widget) {
   return true;
 }
 
-// The box around the pixels of area (in image's device pixels) that differ from before, which
-// holds that area as it was; empty when none does.
-QRect ChangedBox(const QImage& before, const QImage& image, const QRect& area) {
-  const int bytes = image.depth() / 8;
-  const auto rowBytes = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(bytes);
-  int top = -1, bottom = -1, left = area.width(), right = -1;
-  for (int y = 0; y < area.height(); ++y) {
-    const uchar* was = before.constScanLine(y);
-    const uchar* is = image.constScanLine(area.y() + y) + static_cast<std::ptrdiff_t>(area.x()) * bytes;
-    if (std::memcmp(was, is, rowBytes) == 0) continue;
+// The box around the pixels of area (in device pixels) in which image differs from shown; empty
+// when none does. The two images are of one size and format. A row that differs is searched
+// pixel by pixel only beyond the box's sides so far.
+QRect ChangedBox(const QImage& shown, const QImage& image, const QRect& area) {
+  const auto bytes = static_cast<std::size_t>(image.depth() / 8);
+  const auto width = static_cast<std::size_t>(area.width());
+  const auto offset = static_cast<std::ptrdiff_t>(area.x()) * static_cast<std::ptrdiff_t>(bytes);
+  const auto same = [bytes](const uchar* was, const uchar* is, std::size_t from, std::size_t to) {
+    return std::memcmp(was + from * bytes, is + from * bytes, (to - from) * bytes) == 0;
+  };
+  const auto samePixel = [bytes](const uchar* was, const uchar* is, std::size_t x) {
+    if (bytes == 4) {
+      quint32 a = 0, b = 0;
+      std::memcpy(&a, was + x * 4, 4);
+      std::memcpy(&b, is + x * 4, 4);
+      return a == b;
+    }
+    return std::memcmp(was + x * bytes, is + x * bytes, bytes) == 0;
+  };
+  int top = -1, bottom = -1;
+  std::size_t left = width, right = 0;  // the box's columns: [left, right)
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const uchar* was = shown.constScanLine(y) + offset;
+    const uchar* is = image.constScanLine(y) + offset;
+    if (same(was, is, 0, width)) continue;
     if (top < 0) top = y;
     bottom = y;
-    std::size_t first = 0, last = rowBytes - 1;
-    while (was[first] == is[first]) ++first;
-    while (was[last] == is[last]) --last;
-    left = std::min(left, static_cast<int>(first) / bytes);
-    right = std::max(right, static_cast<int>(last) / bytes);
+    if (left > 0 && !same(was, is, 0, left)) {
+      std::size_t x = 0;
+      while (samePixel(was, is, x)) ++x;
+      left = x;
+    }
+    if (right < width && !same(was, is, right, width)) {
+      std::size_t x = width;
+      while (samePixel(was, is, x - 1)) --x;
+      right = x;
+    }
   }
   if (top < 0) return {};
-  return QRect(QPoint(area.x() + left, area.y() + top), QPoint(area.x() + right, area.y() + bottom));
+  return QRect(QPoint(area.x() + static_cast<int>(left), top), QPoint(area.x() + static_cast<int>(right) - 1, bottom));
+}
+
+// Copies rect (in device pixels) of from into to, images of one size and format.
+void CopyPixels(const QImage& from, QImage& to, const QRect& rect) {
+  const auto offset = static_cast<std::ptrdiff_t>(rect.x()) * (from.depth() / 8);
+  const auto rowBytes = static_cast<std::size_t>(rect.width()) * static_cast<std::size_t>(from.depth() / 8);
+  for (int y = rect.top(); y <= rect.bottom(); ++y) std::memcpy(to.scanLine(y) + offset, from.constScanLine(y) + offset, rowBytes);
 }
 
 }  // namespace
 
 RepaintBatch* RepaintBatch::open_ = nullptr;
-std::vector<QPointer<QWidget>> RepaintBatch::changesOnly_;
+std::vector<RepaintBatch::ChangesOnly> RepaintBatch::changesOnly_;
 
 void RepaintBatch::SendOnlyChanges(QWidget& window) {
-  if (std::find(changesOnly_.begin(), changesOnly_.end(), &window) == changesOnly_.end()) changesOnly_.emplace_back(&window);
+  std::erase_if(changesOnly_, [](const ChangesOnly& c) { return !c.Window; });
+  if (std::none_of(changesOnly_.begin(), changesOnly_.end(), [&](const ChangesOnly& c) { return c.Window == &window; }))
+    changesOnly_.push_back(ChangesOnly{&window, QImage()});
 }
 
 RepaintBatch::RepaintBatch() : outer_(open_) {
@@ -108,7 +137,6 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
   std::vector<QWidget*> others;
   std::vector<std::pair<PaintsDirectly*, QPoint>> direct;  // each with its place in the window
   std::vector<const QWidget*> directWidgets;
-  QRegion region;
   for (QWidget* widget : widgets) {
     auto* paints = dynamic_cast<PaintsDirectly*>(widget);
     // A widget partly covered or cut off (by a sibling, or its parent's edge) only Qt paints.
@@ -116,53 +144,91 @@ std::vector<QWidget*> RepaintBatch::PaintDirectly(QWidget& window, const std::ve
         paints->PaintsAsItselfOn(*store->paintDevice())) {
       direct.emplace_back(paints, widget->mapTo(&window, QPoint()));
       directWidgets.push_back(widget);
-      region += QRect(direct.back().second, widget->size());
     } else {
       others.push_back(widget);
     }
   }
   if (direct.empty()) return others;
-  // What the window shows now of each widget, to send only what the paint changes. The
-  // backing store holds what was last sent to the screen.
   QPaintDevice* device = store->paintDevice();
-  const qreal ratio = device->devicePixelRatio();
-  const bool changesOnly = device->devType() == QInternal::Image && static_cast<QImage*>(device)->depth() % 8 == 0 &&
-                           std::find(changesOnly_.begin(), changesOnly_.end(), &window) != changesOnly_.end();
-  std::vector<std::pair<QRect, QImage>> before;  // each widget's area in device pixels, and its pixels
-  if (changesOnly)
-    for (std::size_t i = 0; i < direct.size(); ++i) {
-      // A device pixel more each side where the window's pixels do not fall on whole ones.
-      const int margin = ratio == qFloor(ratio) ? 0 : 1;
-      const QRect area = QRect(direct[i].second * ratio, directWidgets[i]->size() * ratio)
-                             .adjusted(-margin, -margin, margin, margin)
-                             .intersected(static_cast<QImage*>(device)->rect());
-      before.emplace_back(area, static_cast<QImage*>(device)->copy(area));
-    }
+  const auto changesOnly = std::find_if(changesOnly_.begin(), changesOnly_.end(),
+                                        [&](const ChangesOnly& c) { return c.Window == &window; });
+  if (changesOnly != changesOnly_.end() && device->devType() == QInternal::Image &&
+      static_cast<QImage*>(device)->depth() % 8 == 0) {
+    PaintChanges(*store, *handle, *static_cast<QImage*>(device), direct, directWidgets, changesOnly->Scratch);
+    return others;
+  }
+  QRegion region;
+  for (std::size_t i = 0; i < direct.size(); ++i) region += QRect(direct[i].second, directWidgets[i]->size());
   store->beginPaint(region);
   {
     // The device as beginPaint leaves it: a backing store may hand out another buffer.
     QPainter painter(store->paintDevice());
-    for (const auto& [paints, offset] : direct) {
-      // (Each paints with its own pen and font, and leaves no clip: no state to save.)
-      painter.setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
-      paints->PaintOn(painter);
-    }
-  }
-  QRegion changed = region;
-  if (changesOnly && store->paintDevice() == device) {
-    changed = QRegion();
-    for (const auto& [area, pixels] : before) {
-      const QRect box = ChangedBox(pixels, *static_cast<QImage*>(device), area);
-      if (box.isEmpty()) continue;
-      // Back in the window's pixels, outward.
-      const QPoint first(qFloor(box.left() / ratio), qFloor(box.top() / ratio));
-      const QPoint end(qCeil((box.right() + 1) / ratio), qCeil((box.bottom() + 1) / ratio));
-      changed += QRect(first, end - QPoint(1, 1));
-    }
+    PaintAll(painter, direct);
   }
   store->endPaint();
-  if (!changed.isEmpty()) store->flush(changed, handle);
+  store->flush(region, handle);
   return others;
+}
+
+void RepaintBatch::PaintAll(QPainter& painter, const std::vector<std::pair<PaintsDirectly*, QPoint>>& direct) {
+  for (const auto& [paints, offset] : direct) {
+    // (Each paints with its own pen and font, and leaves no clip: no state to save.)
+    painter.setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
+    paints->PaintOn(painter);
+  }
+}
+
+void RepaintBatch::PaintChanges(QBackingStore& store, QWindow& handle, QImage& shown,
+                                const std::vector<std::pair<PaintsDirectly*, QPoint>>& direct,
+                                const std::vector<const QWidget*>& widgets, QImage& scratch) {
+  // The widgets are painted aside, over what the window shows of them, and only the pixels that
+  // changed are handed to the backing store: what it is given to paint, it sends to the X server
+  // whole at its next flush (all of it within the flush's bounding box), and most of a field
+  // repainted for a new text is as it was.
+  const qreal ratio = shown.devicePixelRatio();
+  if (scratch.size() != shown.size() || scratch.format() != shown.format()) scratch = QImage(shown.size(), shown.format());
+  scratch.setDevicePixelRatio(ratio);
+  // A device pixel more each side where the window's pixels do not fall on whole ones.
+  const int margin = ratio == qFloor(ratio) ? 0 : 1;
+  std::vector<QRect> areas;  // each widget's, in device pixels
+  for (std::size_t i = 0; i < direct.size(); ++i) {
+    areas.push_back(QRect(direct[i].second * ratio, widgets[i]->size() * ratio)
+                        .adjusted(-margin, -margin, margin, margin)
+                        .intersected(shown.rect()));
+    // What lies under a widget that paints every pixel of itself does not show through.
+    if (margin || !widgets[i]->testAttribute(Qt::WA_OpaquePaintEvent)) CopyPixels(shown, scratch, areas.back());
+  }
+  {
+    QPainter painter(&scratch);
+    PaintAll(painter, direct);
+  }
+  std::vector<QRect> boxes;  // what is copied to the store, in device pixels
+  QRegion changed;
+  for (const QRect& area : areas) {
+    const QRect box = ChangedBox(shown, scratch, area);
+    if (box.isEmpty()) continue;
+    // Back in the window's pixels, outward; all of that is given the new pixels.
+    const QPoint first(qFloor(box.left() / ratio), qFloor(box.top() / ratio));
+    const QPoint end(qCeil((box.right() + 1) / ratio), qCeil((box.bottom() + 1) / ratio));
+    changed += QRect(first, end - QPoint(1, 1));
+    boxes.push_back(QRect(QPoint(qFloor(first.x() * ratio), qFloor(first.y() * ratio)),
+                          QPoint(qCeil(end.x() * ratio) - 1, qCeil(end.y() * ratio) - 1))
+                        .intersected(area));
+  }
+  if (changed.isEmpty()) return;
+  store.beginPaint(changed);
+  QPaintDevice* device = store.paintDevice();
+  if (device == &shown) {
+    for (const QRect& box : boxes) CopyPixels(scratch, shown, box);
+  } else {
+    // Another buffer: painted as it would be without the comparison, and sent whole.
+    QPainter painter(device);
+    PaintAll(painter, direct);
+    changed = QRegion();
+    for (std::size_t i = 0; i < direct.size(); ++i) changed += QRect(direct[i].second, widgets[i]->size());
+  }
+  store.endPaint();
+  store.flush(changed, &handle);
 }
 
 void RepaintBatch::Repaint(QWidget& window, const std::vector<QWidget*>& widgets) {

@@ -17,13 +17,17 @@
 // costs about 2,000 instructions; most of a repaint is Qt's work around the glyphs and the
 // flush.
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
+class QBackingStore;
 class QPaintDevice;
 class QPainter;
+class QWindow;
 
 namespace tintscope {
 
@@ -63,13 +67,23 @@ class RepaintBatch {
   // Paints those of widgets (all of window) that can paint directly, when the window is on the
   // screen with a backing store of its size and nothing covers them; returns the others.
   static std::vector<QWidget*> PaintDirectly(QWidget& window, const std::vector<QWidget*>& widgets);
+  static void PaintAll(QPainter& painter, const std::vector<std::pair<PaintsDirectly*, QPoint>>& direct);
+  // Paints direct (widgets, each at its place) aside in scratch, over what shown (the backing
+  // store's image) holds, and hands the store only the pixels that differ.
+  static void PaintChanges(QBackingStore& store, QWindow& handle, QImage& shown,
+                           const std::vector<std::pair<PaintsDirectly*, QPoint>>& direct,
+                           const std::vector<const QWidget*>& widgets, QImage& scratch);
   // Has Qt repaint widgets (all of window) in one pass.
   static void Repaint(QWidget& window, const std::vector<QWidget*>& widgets);
 
   std::vector<QPointer<QWidget>> widgets_;
   RepaintBatch* outer_;
   static RepaintBatch* open_;
-  static std::vector<QPointer<QWidget>> changesOnly_;  // the windows SendOnlyChanges named
+  struct ChangesOnly {
+    QPointer<QWidget> Window;  // one SendOnlyChanges named
+    QImage Scratch;            // where its widgets are painted before they are compared
+  };
+  static std::vector<ChangesOnly> changesOnly_;
 };
 
 }  // namespace tintscope
