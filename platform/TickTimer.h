@@ -1,11 +1,13 @@
 #pragma once
 // A periodic timer of the platform's own, where one costs the window's thread less than the
-// toolkit's precise timer. On Windows: the multimedia timer the toolkit's precise timer uses,
-// to the millisecond at every interval, but its ticks posted straight to a window of this timer
-// on the thread that started it, so that any message loop on that thread (a modal dialog's too)
-// runs them; the toolkit posts each as an event of its own instead, and its loop then sets and
-// kills a system timer at every tick to deliver it. Elsewhere there is none, and the toolkit's
-// timer serves.
+// toolkit's precise timer. On Windows, ticks that any message loop on the starting thread runs
+// (a modal dialog's too), kept to the millisecond at every interval: from 10 ms a window timer
+// whose WM_TIMER the system makes when it is due, under 10 ms the multimedia timer the
+// toolkit's precise timer uses, its ticks posted straight to a window of this timer. The
+// toolkit's precise timer is that multimedia timer at every interval, posting each tick as an
+// event of its own, and its loop then sets and kills a system timer to deliver it: under Wine,
+// a thread woken and three more requests to the Wine server a tick. Elsewhere there is none,
+// and the toolkit's timer serves.
 
 #include <cstdint>
 

@@ -22,6 +22,7 @@ struct Timer {
   TickTimerTick tick = nullptr;
   void* context = nullptr;
   UINT multimedia = 0;              // the multimedia timer, or 0 where a window timer ticks
+  bool finerClock = false;          // it asked for the millisecond clock (timeBeginPeriod)
   std::atomic<bool> posted{false};  // a tick of it waits in the queue
   bool ticking = false;             // its tick runs
 };
@@ -89,11 +90,22 @@ std::uintptr_t StartTickTimer(std::uint32_t interval, TickTimerTick tick, void* 
   timer->id = ++lastId;
   timer->tick = tick;
   timer->context = context;
-  // The toolkit's precise timer asks the same: a periodic multimedia timer to the millisecond.
-  // Past the longest interval it takes, a window timer, as the toolkit falls back to.
-  timer->multimedia = ::timeSetEvent(interval, 1, Beat, reinterpret_cast<DWORD_PTR>(timer.get()),
-                                     TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
-  if (timer->multimedia == 0 && ::SetTimer(window, timer->id, interval, nullptr) == 0) return 0;
+  // From 10 ms a window timer: the system makes its WM_TIMER itself when it is due, with no
+  // thread of the program's woken in between. Kept to the millisecond as the toolkit's precise
+  // timer is: coalesced with no other timer, and the millisecond clock asked for while it runs
+  // (as the multimedia timer asks for it). Under 10 ms, which a window timer rounds up to 10,
+  // the multimedia timer that the toolkit's precise timer uses, posting each tick to the window.
+  bool windowTimer = false;
+  if (interval >= USER_TIMER_MINIMUM) {
+    windowTimer = ::SetCoalescableTimer(window, timer->id, interval, nullptr, TIMERV_NO_COALESCING) != 0;
+    if (windowTimer) timer->finerClock = ::timeBeginPeriod(1) == TIMERR_NOERROR;
+  } else {
+    timer->multimedia = ::timeSetEvent(interval, 1, Beat, reinterpret_cast<DWORD_PTR>(timer.get()),
+                                       TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
+    // Out of multimedia timers, the toolkit too takes a window timer, at 10 ms.
+    windowTimer = timer->multimedia == 0 && ::SetTimer(window, timer->id, interval, nullptr) != 0;
+  }
+  if (timer->multimedia == 0 && !windowTimer) return 0;
   const std::uintptr_t id = timer->id;
   Running()[id] = std::move(timer);
   return id;
@@ -108,6 +120,7 @@ void StopTickTimer(std::uintptr_t id) {
     ::timeKillEvent(timer.multimedia);
   else
     ::KillTimer(timer.window, timer.id);
+  if (timer.finerClock) ::timeEndPeriod(1);
   Running().erase(found);
 }
 
