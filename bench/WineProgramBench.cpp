@@ -3,9 +3,11 @@
 // calls, on the same Wine and the same Xvfb. Wine's own cost is large, so the program is read
 // against that floor rather than against anything on Linux.
 //
-// Usage: wine_program_bench PROGRAM BARE [--seconds=N] [--rounds=N]
+// Usage: wine_program_bench PROGRAM BARE [--seconds=N] [--rounds=N] [--before=PROGRAM]
 // Still pointer, then a pointer sweeping a gradient: in each, the two take turns, the program
-// first, N rounds (3 unless told) of one turn each, every turn N seconds (30 unless told). A
+// first, N rounds (3 unless told) of one turn each, every turn N seconds (30 unless told); with
+// --before, another build of the program takes its turn after the program's in each round, and
+// is read against the bare program the same way, for a change's figures before and after. A
 // turn starts its program afresh, lets its start-up settle, measures, and ends it; one at a time,
 // so that neither's windows or timers weigh on the other. What a turn counts is the CPU time
 // (utime + stime, from /proc) of the program's process and of the Wine server, which does much of
@@ -58,6 +60,7 @@ constexpr double MovingTarget = 1.3;  // x the bare program
 struct Options {
   std::string Program;
   std::string Bare;
+  std::string Before;  // another build of the program, or none
   double Seconds = 30;
   int Rounds = 3;
 };
@@ -145,30 +148,41 @@ double Mean(const std::vector<Turn>& turns, double (*figure)(const Turn&)) {
   return turns.empty() ? 0 : sum / static_cast<double>(turns.size());
 }
 
-// One condition: rounds of a turn of the program, then one of the bare program. Returns the
-// median of the rounds' ratios.
+// One condition: rounds of a turn of the program (and of the build before, if any), then one of
+// the bare program. Returns the median of the rounds' ratios.
 double MeasureCondition(const char* condition, test::WineSession& wine, test::XObserver& observer, const Side& program,
-                        const Side& bare, const Options& options, double target) {
-  std::vector<Turn> programTurns, bareTurns;
-  std::vector<double> ratios;
+                        const Side* before, const Side& bare, const Options& options, double target) {
+  std::vector<const Side*> sides{&program};
+  if (before) sides.push_back(before);
+  sides.push_back(&bare);
+  std::vector<std::vector<Turn>> turns(sides.size());  // by side
+  std::vector<double> ratios, beforeRatios;
   for (int round = 0; round < options.Rounds; ++round) {
-    for (const Side* side : {&program, &bare}) {
-      const Turn turn = RunTurn(wine, observer, *side, options.Seconds);
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      const Turn turn = RunTurn(wine, observer, *sides[i], options.Seconds);
       std::printf("  %-8s %-9s %5.2f%% of a core (process %5.2f%%, wineserver %5.2f%%) over %.1f s\n", condition,
-                  side->Name, turn.Total(), turn.Program, turn.Server, turn.Seconds);
+                  sides[i]->Name, turn.Total(), turn.Program, turn.Server, turn.Seconds);
       std::fflush(stdout);
-      (side == &program ? programTurns : bareTurns).push_back(turn);
+      turns[i].push_back(turn);
     }
-    ratios.push_back(bareTurns.back().Total() > 0 ? programTurns.back().Total() / bareTurns.back().Total() : 0);
+    const double bareTotal = turns.back().back().Total();
+    ratios.push_back(bareTotal > 0 ? turns.front().back().Total() / bareTotal : 0);
+    if (before) beforeRatios.push_back(bareTotal > 0 ? turns[1].back().Total() / bareTotal : 0);
   }
   const double ratio = Median(ratios);
   const auto total = [](const Turn& t) { return t.Total(); };
   const auto process = [](const Turn& t) { return t.Program; };
   const auto server = [](const Turn& t) { return t.Server; };
-  std::printf("pointer %s: tintscope %.2f%% of a core (process %.2f%%, wineserver %.2f%%); bare Win32 %.2f%% "
-              "(process %.2f%%, wineserver %.2f%%)\n",
-              condition, Mean(programTurns, total), Mean(programTurns, process), Mean(programTurns, server),
-              Mean(bareTurns, total), Mean(bareTurns, process), Mean(bareTurns, server));
+  std::printf("pointer %s:", condition);
+  for (std::size_t i = 0; i < sides.size(); ++i)
+    std::printf("%s %s %.2f%% of a core (process %.2f%%, wineserver %.2f%%)", i ? ";" : "", sides[i]->Name,
+                Mean(turns[i], total), Mean(turns[i], process), Mean(turns[i], server));
+  std::printf("\n");
+  if (before) {
+    std::printf("  before's rounds' ratios:");
+    for (double r : beforeRatios) std::printf(" %.2f", r);
+    std::printf("\n%s/bare ratio before: %.2f\n", condition, Median(beforeRatios));
+  }
   std::printf("  rounds' ratios:");
   for (double r : ratios) std::printf(" %.2f", r);
   std::printf("\n%s/bare ratio: %.2f   target <= %.1fx: %s\n", condition, ratio, target,
@@ -191,19 +205,22 @@ int Run(const Options& options) {
   const std::unique_ptr<test::WineProgram> keeper = wine.Start({"cmd"});
 
   const Side program{"tintscope", options.Program, "Tintscope v1.0"};
+  const Side before{"before", options.Before, "Tintscope v1.0"};
+  const Side* const beforeSide = options.Before.empty() ? nullptr : &before;
   const Side bare{"bare", options.Bare, "Win32 bare ticker"};
   std::printf("Xvfb %s under Wine; %d rounds of a %.0f s turn a side, still and moving\n", server.DisplayName().c_str(),
               options.Rounds, options.Seconds);
   // Wine's first start in a prefix sets it up: once each, unmeasured.
   RunTurn(wine, observer, program, 1);
+  if (beforeSide) RunTurn(wine, observer, before, 1);
   RunTurn(wine, observer, bare, 1);
 
-  MeasureCondition("still", wine, observer, program, bare, options, StillTarget);
+  MeasureCondition("still", wine, observer, program, beforeSide, bare, options, StillTarget);
   observer.MovePointer(RestAt, RestAt);
   double stepsPerSecond = 0;
   {
     PointerSweep sweep(server.DisplayName(), SweepFirst, SweepLast, StepsPerSecond);
-    MeasureCondition("moving", wine, observer, program, bare, options, MovingTarget);
+    MeasureCondition("moving", wine, observer, program, beforeSide, bare, options, MovingTarget);
     stepsPerSecond = sweep.Stop();
   }
   std::printf("  the pointer moved %.0f steps/s while moving\n", stepsPerSecond);
@@ -223,11 +240,13 @@ int main(int argc, char* argv[]) {
       options.Seconds = std::stod(arg.substr(10));
     else if (arg.rfind("--rounds=", 0) == 0)
       options.Rounds = std::stoi(arg.substr(9));
+    else if (arg.rfind("--before=", 0) == 0)
+      options.Before = arg.substr(9);
     else
       positional.push_back(arg);
   }
   if (positional.size() != 2 || options.Seconds <= 0 || options.Rounds < 1) {
-    std::fprintf(stderr, "usage: wine_program_bench PROGRAM BARE [--seconds=N] [--rounds=N]\n");
+    std::fprintf(stderr, "usage: wine_program_bench PROGRAM BARE [--seconds=N] [--rounds=N] [--before=PROGRAM]\n");
     return 2;
   }
   options.Program = positional[0];

@@ -45,6 +45,10 @@ TEST_F(WindowTest, FieldsPaintAsQtsLineEditDoes) {
       {"255", true, 1, 2},         {"$00332211", true, 1, 4},   {"1234567890123", false, 0, 0},
       {"1234567890123", true, 3, 5},
       {"iiiiiiiiiiiii", false, 0, 0},  // more glyphs than a field keeps in short, narrow enough to fit
+      // Selected to its end, a long text scrolls; the line edit keeps its scroll, and the next
+      // text too wide for the field shows scrolled although its caret is at the start.
+      {"1234567890123456789012345", true, 0, 25}, {"1234567890123", false, 0, 0},
+      {"12", false, 0, 0},  {"1234567890123", false, 0, 0},  // a text that fits ends the scroll
   };
   for (TEdit* field : {form_->Edit1, form_->Edit5, form_->Edit7}) {
     const auto plain = PlainLike(*field);

@@ -31,11 +31,19 @@
 //                 are drawn in its own client area, not in windows of their own); "none" when
 //                 there is no such window
 //   move X Y TITLE moves the top-level window titled TITLE, frame and all, to (X, Y): "moved"
+// And how the platform's tick timer (TickTimer.h) ticks on the probe's own message loop:
+//   ticks INTERVAL FOR  "N MEDIAN": the ticks of a timer at INTERVAL ms within FOR ms, and the
+//                 median time between two, in microseconds
+//   stop INTERVAL N "N": the ticks of a timer stopped in its own Nth tick, which first sleeps
+//                 until the next one waits, counted over 20 intervals more
+//   start INTERVAL  "started" or "refused"
 
 #include <windows.h>
 
 #include <icm.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -45,6 +53,7 @@
 #include <vector>
 
 #include "PixelReadout.h"
+#include "TickTimer.h"
 #include "ProfileConversion.h"
 #include "Win32DisplayProfiles.h"
 #include "PlatformScreenSource.h"
@@ -172,6 +181,65 @@ std::string ManifestDpiAwareness(const std::string& path) {
   return narrow;
 }
 
+// Runs the thread's message loop for that many milliseconds.
+void RunMessages(double milliseconds) {
+  LARGE_INTEGER frequency, now, start;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  for (;;) {
+    QueryPerformanceCounter(&now);
+    const double left = milliseconds - 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    if (left <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left) + 1, QS_ALLINPUT);
+    for (MSG message; PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&message);
+  }
+}
+
+struct TickLog {
+  std::vector<LONGLONG> times;  // performance counter at each tick
+  std::uintptr_t timer = 0;
+  std::size_t stopAt = 0;       // the tick that stops the timer, or 0
+  DWORD sleepFirst = 0;         // milliseconds that tick sleeps before it stops the timer
+};
+
+void LogTick(void* context) {
+  auto& log = *static_cast<TickLog*>(context);
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  log.times.push_back(now.QuadPart);
+  if (log.times.size() == log.stopAt) {
+    Sleep(log.sleepFirst);
+    StopTickTimer(log.timer);
+  }
+}
+
+std::string Ticks(std::uint32_t interval, double milliseconds) {
+  TickLog log;
+  log.timer = StartTickTimer(interval, LogTick, &log);
+  if (log.timer == 0) return "refused";
+  RunMessages(milliseconds);
+  StopTickTimer(log.timer);
+  std::vector<double> gaps;
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  for (std::size_t i = 1; i < log.times.size(); ++i)
+    gaps.push_back(1e6 * static_cast<double>(log.times[i] - log.times[i - 1]) / static_cast<double>(frequency.QuadPart));
+  std::sort(gaps.begin(), gaps.end());
+  const long median = gaps.empty() ? -1 : std::lround(gaps[gaps.size() / 2]);
+  return std::to_string(log.times.size()) + " " + std::to_string(median);
+}
+
+std::string StoppedInItsTick(std::uint32_t interval, std::size_t stopAt) {
+  TickLog log;
+  log.stopAt = stopAt;
+  log.sleepFirst = 3 * interval;
+  log.timer = StartTickTimer(interval, LogTick, &log);
+  if (log.timer == 0) return "refused";
+  RunMessages(interval * (static_cast<double>(stopAt) + 20) + log.sleepFirst);
+  StopTickTimer(log.timer);  // (already stopped: nothing to do)
+  return std::to_string(log.times.size());
+}
+
 std::string Rest(std::istringstream& words) {
   std::string rest;
   std::getline(words >> std::ws, rest);
@@ -259,6 +327,16 @@ std::string Answer(ScreenSource& source, const std::string& line) {
       if (!DisassociateColorProfileFromDeviceW(nullptr, name.c_str(), monitor.DeviceName))
         return "failed: DisassociateColorProfileFromDeviceW " + std::to_string(GetLastError());
       return "ok";
+    }
+    if (command == "ticks" || command == "stop" || command == "start") {
+      std::uint32_t interval = 0;
+      double count = 0;
+      words >> interval >> count;
+      if (command == "ticks") return Ticks(interval, count);
+      if (command == "stop") return StoppedInItsTick(interval, static_cast<std::size_t>(count));
+      const std::uintptr_t timer = StartTickTimer(interval, LogTick, nullptr);
+      StopTickTimer(timer);
+      return timer != 0 ? "started" : "refused";
     }
     if (command == "resolve") {
       TColor value = 0;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,23 @@ TEST_F(Win32UnderWineTest, ReadsThroughTheProfileAssociatedWithTheMonitor) {
   ASSERT_EQ(Ask("disassociate " + WineSession::WindowsPath(file)), "ok");
   EXPECT_EQ(field(Ask("profile 10 10"), 3), "srgb");
   EXPECT_EQ(Ask("srgb 22 10"), Hex(40 | 90 << 8 | 250 << 16));
+}
+
+// The window's timer on Windows (TickTimer.h) ticks at every interval to the millisecond, those
+// under the 10 ms a system timer rounds up to included; a tick already posted when the timer
+// stops never runs; past the longest interval the multimedia timer takes it still starts.
+TEST_F(Win32UnderWineTest, TheTickTimerTicksAtEveryIntervalAndNotOnceStopped) {
+  for (const int interval : {1, 2, 5, 10, 25}) {
+    std::istringstream answer(Ask("ticks " + std::to_string(interval) + " " + std::to_string(std::max(400, 40 * interval))));
+    long ticks = 0, medianMicroseconds = 0;
+    answer >> ticks >> medianMicroseconds;
+    EXPECT_GE(ticks, 20) << interval << " ms";
+    EXPECT_NEAR(medianMicroseconds, interval * 1000, 600) << interval << " ms";
+  }
+  EXPECT_EQ(Ask("stop 2 5"), "5");
+  EXPECT_EQ(Ask("stop 10 1"), "1");
+  EXPECT_EQ(Ask("start 100000"), "started");
+  EXPECT_EQ(Ask("start 2147483647"), "started");
 }
 
 TEST_F(Win32UnderWineTest, ReadoutTestsPassUnderWine) {

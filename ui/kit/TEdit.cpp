@@ -221,14 +221,22 @@ void TEdit::paintEvent(QPaintEvent* event) {
   }
   CatchUp();
   QLineEdit::paintEvent(event);
+  // The line edit keeps how far it scrolled a text wider than its line from one paint to the
+  // next, and scrolls only for a caret away from the start (or a text laid out from the right);
+  // a text that fits brings it back to the start.
+  const Look& look = CurrentLook();
+  const bool wide = !shown_.isEmpty() && LaidOut(shown_).Width > look.Contents.width() - 2 * HorizontalMargin;
+  scrolled_ = wide && (scrolled_ || cursorPosition() != 0 || layoutDirection() != Qt::LeftToRight);
 }
 
 std::optional<TEdit::Plain> TEdit::PlainCase() {
   const Look& look = CurrentLook();
   const LaidOutText* text = shown_.isEmpty() ? nullptr : &LaidOut(shown_);
+  // A text wider than its line shows from its start, cut off at the frame, unless the line
+  // edit may have scrolled it.
   if (hasSelectedText() || layoutDirection() != Qt::LeftToRight || (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft ||
       (alignment() & Qt::AlignVertical_Mask) != Qt::AlignVCenter ||
-      (text && text->Width > look.Contents.width() - 2 * HorizontalMargin))
+      (text && scrolled_ && text->Width > look.Contents.width() - 2 * HorizontalMargin))
     return std::nullopt;
   return Plain{&look, text};
 }
@@ -238,8 +246,8 @@ void TEdit::PaintPlain(QPainter& painter, const Plain& plain) {
   const QRect& contents = look.Contents;
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &look.Panel, &painter, this);
   if (!plain.Text) return;
-  // A text that fits its line inside the frame needs no clip (the width is known to fit).
-  const bool clipped = plain.Text->Height > contents.height();
+  // A text that fits its line inside the frame needs no clip.
+  const bool clipped = plain.Text->Height > contents.height() || plain.Text->Width > contents.width() - 2 * HorizontalMargin;
   if (clipped) painter.setClipRect(contents);
   // The painter's pen and font are the ones drawn with: a painter Qt begins for the field has
   // the font, one handed on from another field most often both.

@@ -37,8 +37,9 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   // The text the field shows.
   const QString& Text() const { return shown_; }
   // Whether the field, as it is now, paints onto a painter on device as in its paintEvent: only
-  // in the common case, the value shown whole with nothing selected (Qt's line edit paints the
-  // others), and only where Qt draws the text for an image as it draws it for the field.
+  // in the common case, the value shown from its start with nothing selected (Qt's line edit
+  // paints the others), and only where Qt draws the text for an image as it draws it for the
+  // field.
   bool PaintsAsItselfOn(const QPaintDevice& device) override;
   void PaintOn(QPainter& painter) override;
 
@@ -97,7 +98,8 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   // through events (focus, hover, the window's activation, a new palette, font or style, a
   // resize), and measuring it at every repaint was a tenth of a field's paint.
   const Look& CurrentLook();
-  // The common case: the value shown whole (or none), with nothing selected, left to right.
+  // The common case: the value shown from its start (or none), with nothing selected, left to
+  // right.
   struct Plain {
     const Look* Appearance;
     const LaidOutText* Text;  // none for an empty field
@@ -117,6 +119,7 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   QString shown_;
   std::optional<Look> look_;
   std::optional<bool> textAsItself_;  // what PaintsAsItselfOn found of the text, once seen
+  bool scrolled_ = false;  // the line edit may show its text scrolled from the start
   bool behind_ = false;  // the line edit's text is not yet shown_
   int held_ = 0;         // times in a row Shows has found shown_ while behind_
 };

@@ -9,10 +9,16 @@
 
 #include "ErrorHook.h"
 #include "RestBeat.h"
+#include "TickTimer.h"
 
 namespace tintscope {
 
 TTimer::TTimer(QObject* owner) : QObject(owner) {}
+
+TTimer::~TTimer() {
+  // (Qt ends its own timers with the object, the platform's are ended here.)
+  if (tickTimer_ != 0) StopTickTimer(tickTimer_);
+}
 
 void TTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
@@ -41,19 +47,32 @@ void TTimer::Stop() {
     killTimer(timerId_);
     timerId_ = 0;
   }
+  if (tickTimer_ != 0) {
+    StopTickTimer(tickTimer_);
+    tickTimer_ = 0;
+  }
 }
 
 void TTimer::UpdateTimer() {
   Stop();
   if (!enabled_ || interval_ == 0 || !onTimer_) return;
-  timerId_ = refuseStarts_ ? 0 : startTimer(PlatformInterval(), Qt::PreciseTimer);
-  if (timerId_ == 0) throw ETimerError("Not enough timers available");
+  if (HasTickTimer()) {
+    tickTimer_ = refuseStarts_ ? 0 : StartTickTimer(static_cast<std::uint32_t>(PlatformInterval().count()), PlatformTick, this);
+    lastBeat_ = std::chrono::steady_clock::now();
+  } else {
+    timerId_ = refuseStarts_ ? 0 : startTimer(PlatformInterval(), Qt::PreciseTimer);
+  }
+  if (timerId_ == 0 && tickTimer_ == 0) throw ETimerError("Not enough timers available");
 }
 
 int TTimer::RemainingTime() const {
   if (Resting()) {
     const auto rested = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - restBegan_);
     return static_cast<int>((PlatformInterval() - rested % PlatformInterval()).count());
+  }
+  if (tickTimer_ != 0) {
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastBeat_);
+    return static_cast<int>(std::max(PlatformInterval() - since, std::chrono::milliseconds(0)).count());
   }
   if (timerId_ == 0) return -1;
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
@@ -95,6 +114,12 @@ void TTimer::Woken(std::uint64_t rest) {
     UpdateTimer();
     onTimer_(this);
   });
+}
+
+void TTimer::PlatformTick(void* timer) {
+  auto* self = static_cast<TTimer*>(timer);
+  self->lastBeat_ = std::chrono::steady_clock::now();
+  RunHandler([self] { self->onTimer_(self); });
 }
 
 void TTimer::timerEvent(QTimerEvent* event) {

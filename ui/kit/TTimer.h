@@ -5,6 +5,9 @@
 // tick comes one full interval after the change. When the platform refuses to start it,
 // ETimerError("Not enough timers available") is raised after the value has been recorded.
 //
+// The platform timer is the platform's own where it has one that costs less (TickTimer.h, on
+// Windows), and otherwise the toolkit's precise timer.
+//
 // A ticking timer can rest while its owner knows that ticks would change nothing until some
 // check says otherwise: the beat then goes on on a thread of its own, which makes the check at
 // every interval, and the owner's thread is left asleep. When the check finds a change, the
@@ -34,6 +37,7 @@ class TTimer : public QObject {
   using ChangeCheck = std::function<bool()>;
 
   explicit TTimer(QObject* owner);
+  ~TTimer() override;
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -42,7 +46,7 @@ class TTimer : public QObject {
   void SetOnTimer(Handler handler);
 
   // True while the platform timer runs, or the timer rests.
-  bool Ticking() const { return timerId_ != 0 || Resting(); }
+  bool Ticking() const { return timerId_ != 0 || tickTimer_ != 0 || Resting(); }
   // Milliseconds to the next tick (while resting, to the next check), or -1 while not ticking.
   int RemainingTime() const;
 
@@ -70,11 +74,15 @@ class TTimer : public QObject {
   void UpdateTimer();
   // On the owner's thread, when rest number `rest` found a change.
   void Woken(std::uint64_t rest);
+  // A tick of the platform's own timer; timer is the TTimer.
+  static void PlatformTick(void* timer);
 
   bool enabled_ = true;
   std::uint32_t interval_ = 1000;
   Handler onTimer_;
-  int timerId_ = 0;
+  int timerId_ = 0;                  // the toolkit's timer
+  std::uintptr_t tickTimer_ = 0;     // or the platform's own
+  std::chrono::steady_clock::time_point lastBeat_;  // when the platform's own started or last ticked
   bool refuseStarts_ = false;
   std::uint64_t rests_ = 0;  // rests begun: a wake from one that has ended is ignored
   std::chrono::steady_clock::time_point restBegan_;
