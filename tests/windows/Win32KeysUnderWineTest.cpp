@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -102,12 +105,27 @@ TEST_F(Win32KeysUnderWineTest, SaysInOneLineWhenAnotherProgramHoldsTheKey) {
 }
 
 TEST_F(Win32KeysUnderWineTest, NudgesMoveThePointerByExactlyTheOffset) {
-  screen_->MovePointer(100, 100);
-  EXPECT_EQ(Ask(*probe_, "nudge 1 0"), "101 100");
-  EXPECT_EQ(Ask(*probe_, "nudge 0 -1"), "101 99");
-  EXPECT_EQ(Ask(*probe_, "nudge -10 10"), "91 109");
+  // Away from Notepad: over a Wine window, that program's X11 driver tells the Wine server of
+  // each motion event the moves cause, and under load an older one can come after the next
+  // move and set the position back.
+  const auto geometry = ShellOutput("xdotool getwindowgeometry --shell " + notepadWindow_);
+  ASSERT_TRUE(geometry);
+  std::map<std::string, int> notepad;
+  std::istringstream lines(*geometry);
+  for (std::string line; std::getline(lines, line);)
+    if (const auto equals = line.find('='); equals != std::string::npos)
+      notepad[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+  const int right = notepad["X"] + notepad["WIDTH"], bottom = notepad["Y"] + notepad["HEIGHT"];
+  const int x = right + 20 < 780 ? right + 20 : 100, y = right + 20 < 780 ? 100 : bottom + 20;
+  ASSERT_LT(y, 580) << "Notepad covers the screen: " << *geometry;
+  screen_->MovePointer(x, y);
+  const auto at = [x, y](int dx, int dy) { return std::to_string(x + dx) + " " + std::to_string(y + dy); };
+  EXPECT_EQ(Ask(*probe_, "nudge 1 0"), at(1, 0));
+  EXPECT_EQ(Ask(*probe_, "nudge 0 -1"), at(1, -1));
+  EXPECT_EQ(Ask(*probe_, "nudge -10 10"), at(-9, 9));
   // Wine moved the X pointer itself, where every other program sees it.
-  EXPECT_EQ(ShellOutput("xdotool getmouselocation | cut -d' ' -f1,2"), "x:91 y:109\n");
+  EXPECT_EQ(ShellOutput("xdotool getmouselocation | cut -d' ' -f1,2"),
+            "x:" + std::to_string(x - 9) + " y:" + std::to_string(y + 9) + "\n");
 }
 
 }  // namespace
