@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -57,9 +58,7 @@ class KeptColoursTest : public WindowTest {
     ASSERT_TRUE(PressKeys(key));
     ASSERT_NE(form_->Inspector(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Inspector()));
-    QProcess xdotool;
-    xdotool.start("xdotool", {"windowfocus", "--sync", QString::number(form_->Inspector()->internalWinId())});
-    ASSERT_TRUE(xdotool.waitForFinished(5000) && xdotool.exitCode() == 0);
+    ASSERT_TRUE(FocusOnServer(*form_->Inspector()));
     QTest::qWait(1);
   }
 
@@ -86,8 +85,9 @@ bool PressEach(std::initializer_list<const char*> keys) {
   return true;
 }
 
-// Keys that open a menu and then choose in it: sent by one xdotool, spaced so the menu is up
-// before the next, while the menu's own loop runs inside this wait.
+// Keys that open a menu and then choose in it. The menu runs its own loop inside the key that
+// opens it, so the keys after that one are sent from a timer, which that loop runs too, each
+// once the menu is up.
 bool ThroughMenu(const QStringList& keys) {
   // A menu left open by keys that missed it would hold this wait for ever.
   QTimer unstick;
@@ -96,10 +96,17 @@ bool ThroughMenu(const QStringList& keys) {
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   });
   unstick.start(8000);
-  QProcess xdotool;
-  xdotool.start("xdotool", QStringList{"key", "--delay", "400"} + keys);
-  return QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 10000) && xdotool.exitCode() == 0 &&
-         QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000);
+  qsizetype sent = 0;
+  bool failed = false;
+  QTimer next;
+  QObject::connect(&next, &QTimer::timeout, [&] {
+    if (sent == keys.size() || (sent > 0 && !QApplication::activePopupWidget())) return;
+    failed |= QProcess::execute("xdotool", {"key", keys[sent]}) != 0;
+    ++sent;
+  });
+  next.start(30);
+  return QTest::qWaitFor([&] { return sent == keys.size() && QApplication::activePopupWidget() == nullptr; }, 10000) &&
+         !failed;
 }
 
 TEST_F(KeptColoursTest, KeptByEveryKeyListedNewestFirstThenCopiedReferencedAndRemovedByKeyboard) {
@@ -224,6 +231,27 @@ TEST_F(KeptColoursTest, ThePaletteGoesToTheClipboardAndToAFileWrittenWholeOrNotA
 // With the focus on the magnified view (Shift+Tab from the zoom, where the inspector opens) the
 // arrows move the real pointer by one pixel, ten with Shift, and the readout follows; in a
 // drop-down box they keep their own use.
+// The Palette button's menu is the inspector's too, but its keys are its own: the arrows walk
+// it (they nudge the pointer elsewhere in the inspector).
+TEST_F(KeptColoursTest, ThePaletteMenusArrowsWalkItAndLeaveThePointer) {
+  ASSERT_TRUE(nudge_->Unavailable().empty());
+  KeepWith("k", 0x33, 0x66, 0x99, "$00996633");
+  Screen().MovePointer(RestX, RestY);
+  OpenFocused();
+  Strip().findChild<QPushButton*>("Palette")->setFocus();
+  const QPoint start = QCursor::pos();
+  QString chosen;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+      if (menu->activeAction()) chosen = menu->activeAction()->text();
+  });
+  look.start(20);
+  ASSERT_TRUE(ThroughMenu({"space", "Down", "Down", "Escape"}));
+  EXPECT_EQ(QCursor::pos(), start);
+  EXPECT_FALSE(chosen.isEmpty()) << "Down chose no item of the menu";
+}
+
 TEST_F(KeptColoursTest, ArrowsNudgeThePointerByOneOrTenPixelsAndTheReadoutFollows) {
   ASSERT_TRUE(nudge_->Unavailable().empty()) << nudge_->Unavailable();
   Screen().MovePointer(RestX, RestY);

@@ -587,6 +587,8 @@ bool TInspector::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto& key = static_cast<const QKeyEvent&>(*event);
   if (watched == kept_->List()) return false;  // the kept list's keys are its own
+  // A menu of the inspector's (the palette's formats) is a window of its own: its keys walk it.
+  if (const auto* widget = qobject_cast<const QWidget*>(watched); widget && widget->isWindow()) return false;
   const Qt::KeyboardModifiers modifiers = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   if (modifiers != Qt::NoModifier) return false;
   if (KeepOrNudgeKey(watched, key)) return true;
