@@ -211,5 +211,27 @@ TEST_F(WindowTest, TheGroupBoxFramePaintsAsQtsGroupBoxDoes) {
   }
 }
 
+// A focused field with a text wider than itself: End moves the caret to the end with nothing
+// selected, and the field scrolls there as Qt's line edit does.
+TEST_F(WindowTest, AWideTextScrollsToTheCaretMovedToItsEnd) {
+  form_->Timer1->SetEnabled(false);
+  TEdit* field = form_->Edit7;
+  const auto plain = PlainLike(*field);
+  const QString text = "1234567890123456789012345";
+  plain->setText(text);
+  plain->setCursorPosition(0);
+  plain->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return plain->hasFocus(); }, 1000));
+  plain->setCursorPosition(static_cast<int>(text.size()));
+  const QImage expected = plain->grab().toImage();
+  field->SetText(text);
+  field->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 1000));
+  field->grab();
+  ASSERT_TRUE(PressKeys("End"));
+  EXPECT_EQ(field->cursorPosition(), text.size());
+  EXPECT_EQ(field->grab().toImage(), expected);
+}
+
 }  // namespace
 }  // namespace tintscope::test

@@ -233,10 +233,11 @@ std::optional<TEdit::Plain> TEdit::PlainCase() {
   const Look& look = CurrentLook();
   const LaidOutText* text = shown_.isEmpty() ? nullptr : &LaidOut(shown_);
   // A text wider than its line shows from its start, cut off at the frame, unless the line
-  // edit may have scrolled it.
-  if (hasSelectedText() || layoutDirection() != Qt::LeftToRight || (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft ||
+  // edit may have scrolled it: it did at an earlier paint, or will for a caret moved on.
+  if (hasSelectedText() || layoutDirection() != Qt::LeftToRight ||
+      (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft ||
       (alignment() & Qt::AlignVertical_Mask) != Qt::AlignVCenter ||
-      (text && scrolled_ && text->Width > look.Contents.width() - 2 * HorizontalMargin))
+      (text && (scrolled_ || cursorPosition() != 0) && text->Width > look.Contents.width() - 2 * HorizontalMargin))
     return std::nullopt;
   return Plain{&look, text};
 }
