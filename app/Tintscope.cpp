@@ -45,7 +45,7 @@ std::unique_ptr<tintscope::GlobalKeys> BindGlobalKeys(const tintscope::CommandLi
                                                       std::vector<tintscope::KeyOff>& off) {
   std::vector<tintscope::GlobalKey> wanted;
   if (commandLine.Keys.Keep)
-    wanted.push_back({"keep", "Keep and copy the colour under the pointer", *commandLine.Keys.Keep,
+    wanted.push_back({"keep", "Keep and copy the colour Tintscope shows", *commandLine.Keys.Keep,
                       [&form] { form.KeepShown(true); }});
   // As a click on Pause/Start, which changes its caption the same way; the focus stays put.
   if (commandLine.Keys.Pause)

@@ -24,8 +24,8 @@ class PortalGlobalShortcuts final : public QObject, public GlobalKeys {
 
   // Why no key can be had, when the portal is missing, as each key is answered.
   static constexpr const char* NoPortal =
-      "this desktop offers no global shortcuts (no GlobalShortcuts portal: GNOME 43 has none), so keys work "
-      "only in tintscope's own windows";
+      "this desktop offers no global shortcuts (no GlobalShortcuts portal: GNOME 43 has none); in tintscope's own "
+      "window K keeps a colour and Pause / Start pause and resume";
 
  private slots:
   void onResponse(uint response, const QVariantMap& results);

@@ -112,7 +112,7 @@ QProcessEnvironment WaylandEnvironment() {
 // shortcuts, for either key.
 const std::string NoGlobalKeys =
     "tintscope: the keep and pause keys are off: this desktop offers no global shortcuts (no GlobalShortcuts portal: "
-    "GNOME 43 has none), so keys work only in tintscope's own windows\n";
+    "GNOME 43 has none); in tintscope's own window K keeps a colour and Pause / Start pause and resume\n";
 
 // The program, started as a user starts it; what it writes on stderr is kept.
 class Program {
