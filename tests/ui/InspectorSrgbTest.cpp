@@ -235,7 +235,8 @@ TEST_F(InspectorSrgbTest, ALongProfileNameKeepsTheInspectorsSizeAndIsReadWhole) 
   ASSERT_TRUE(SetRootProfile(Server().DisplayName(), "_ICC_PROFILE", DisplayP3Profile(name.c_str())));
   ASSERT_TRUE(QTest::qWaitFor([&] { return Inspector().ProfileText().contains(QStringLiteral("(end)")); }, 2000))
       << Inspector().ProfileText().toStdString();
-  QTest::qWait(50);  // a relayout would be done by now
+  QCoreApplication::sendPostedEvents();  // a relayout it asked for is done
+  QCoreApplication::processEvents();
   EXPECT_EQ(Inspector().size(), before);
   const auto* line = Inspector().findChild<QLabel*>("ColourSpace");
   ASSERT_NE(line, nullptr);

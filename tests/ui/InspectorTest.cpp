@@ -190,7 +190,20 @@ TEST_F(InspectorTest, WhatATickPaintsReachesTheScreenAsTheInspectorPaintsIt) {
   for (const Step& step : steps) {
     if (step.beside) {
       Screen().Fill(RestX + 3, RestY - 2, 1, 1, step.pixel.red, step.pixel.green, step.pixel.blue);
-      QTest::qWait(100);
+      // The Hex form stays as it was: the magnified view shows when the tick has read it.
+      auto* view = Inspector().findChild<QWidget*>("InspectorLoupe");
+      ASSERT_NE(view, nullptr);
+      const QRgb green = qRgb(step.pixel.red, step.pixel.green, step.pixel.blue);
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] {
+            const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < shown.height(); ++y)
+              for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) == green) return true;
+            return false;
+          },
+          2000))
+          << "the magnified view never showed the pixel beside";
     } else {
       PointAtColour(step.pixel.red, step.pixel.green, step.pixel.blue);
     }
