@@ -18,9 +18,6 @@ void TInspector::BuildKept(QBoxLayout& slot) {
     if (SetReferenceText(hex)) referenceField_->setText(hex);
   };
   slot.addWidget(kept_);
-  // The magnified view takes the focus by a click or Shift+Tab from the zoom, for the arrows'
-  // nudges (last in the Tab order, see Build).
-  findChild<QWidget*>(QStringLiteral("InspectorLoupe"))->setFocusPolicy(Qt::StrongFocus);
 }
 
 void TInspector::KeepSample() {

@@ -51,6 +51,9 @@ class InspectorLoupe : public QWidget, public PaintsDirectly {
     setFixedSize(TInspector::LoupeView, TInspector::LoupeView);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QStringLiteral("Magnified pixels"));
+    // It takes the focus by a click or Shift+Tab from the zoom, for the arrows' nudges (last in
+    // the Tab order, see Build).
+    setFocusPolicy(Qt::StrongFocus);
   }
 
   // Repaints only when what it would paint differs.
