@@ -184,7 +184,7 @@ TEST_F(Win32UnderWineTest, ReadsThroughTheProfileAssociatedWithTheMonitor) {
 
 // The window's timer on Windows (TickTimer.h) ticks at every interval to the millisecond, those
 // under the 10 ms a system timer rounds up to included; a tick already posted when the timer
-// stops never runs; past the longest interval the multimedia timer takes it still starts.
+// stops never runs; the longest intervals start too.
 TEST_F(Win32UnderWineTest, TheTickTimerTicksAtEveryIntervalAndNotOnceStopped) {
   for (const int interval : {1, 2, 5, 10, 25}) {
     std::istringstream answer(Ask("ticks " + std::to_string(interval) + " " + std::to_string(std::max(400, 40 * interval))));
