@@ -250,6 +250,11 @@ class CommandsTest : public ProgramCase {
     const std::optional<TopWindow> box = OpenDialog("s", MainTitle);
     ASSERT_TRUE(box) << "no input box";
     ASSERT_TRUE(ProgramDriver::Focus(*box));
+    // The box has the keyboard once Ctrl+C copies its text (the current interval, selected):
+    // under Wine the focus given on the X server may reach the box a moment later, and a key
+    // typed before would be lost.
+    ASSERT_NE(program_->CopiedText({"ctrl+c"}).find_first_of("-0123456789"), std::string::npos)
+        << "the input box did not take the keyboard";
     Keys keys = typed;
     keys.push_back("Return");
     ASSERT_TRUE(program_->Press(keys));
