@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "PortalNames.h"
 
@@ -125,10 +126,8 @@ void PortalGlobalShortcuts::Call(Step step, const QString& method, const QList<Q
   step_ = step;
   const QString token = NextToken();
   WatchRequest(portal::RequestPath(bus_, token));
-  options.insert(QStringLiteral("handle_token"), token);
-  QDBusMessage message = QDBusMessage::createMethodCall(PortalService, PortalPath, ShortcutsInterface, method);
-  message.setArguments(QList<QVariant>(arguments) << options);
-  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
+  auto* watcher = new QDBusPendingCallWatcher(
+      portal::Call(bus_, ShortcutsInterface, method, arguments, std::move(options), token), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, step](QDBusPendingCallWatcher* w) {
     w->deleteLater();
     if (step_ != step) return;

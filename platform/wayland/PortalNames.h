@@ -1,10 +1,15 @@
 #pragma once
 // What every call to the desktop portal names: its service and object, the Request objects its
 // calls answer through, and the path of such a Request, which the portal builds from the
-// caller's bus name and a token of the caller's.
+// caller's bus name and a token of the caller's; and such a call.
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QList>
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 
 namespace tintscope::portal {
 
@@ -23,6 +28,16 @@ inline QString RequestPath(const QDBusConnection& bus, const QString& token) {
   QString sender = bus.baseService().mid(1);
   sender.replace(QLatin1Char('.'), QLatin1Char('_'));
   return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+}
+
+// Calls method of the portal's interface with arguments and then options, which name token as
+// the handle_token of the Request that will answer (listen on RequestPath first).
+inline QDBusPendingCall Call(const QDBusConnection& bus, const QString& interface, const QString& method,
+                             QList<QVariant> arguments, QVariantMap options, const QString& token) {
+  options.insert(QStringLiteral("handle_token"), token);
+  QDBusMessage message = QDBusMessage::createMethodCall(Service, Path, interface, method);
+  message.setArguments(arguments << options);
+  return bus.asyncCall(message);
 }
 
 }  // namespace tintscope::portal

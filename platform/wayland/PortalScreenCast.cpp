@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "PlatformLog.h"
 #include "PortalNames.h"
@@ -128,14 +129,9 @@ void PortalScreenCast::Call(Step step, const QString& method, const QList<QVaria
   step_ = step;
   const QString token = NextToken();
   WatchRequest(portal::RequestPath(bus_, token));
-  options.insert(QStringLiteral("handle_token"), token);
   qCDebug(PortalLog) << "calling" << method << "answer expected on" << requestPath_;
-
-  QDBusMessage message = QDBusMessage::createMethodCall(PortalService, PortalPath, ScreenCastInterface, method);
-  QList<QVariant> all = arguments;
-  all << options;
-  message.setArguments(all);
-  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
+  auto* watcher = new QDBusPendingCallWatcher(
+      portal::Call(bus_, ScreenCastInterface, method, arguments, std::move(options), token), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, step](QDBusPendingCallWatcher* w) {
     w->deleteLater();
     if (step_ != step) return;

@@ -26,12 +26,6 @@ namespace {
 
 constexpr int IdRole = Qt::UserRole;
 
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 constexpr int SwatchSide = 24;
 
 QIcon SwatchIcon(TColor color) {
@@ -46,10 +40,10 @@ QIcon SwatchIcon(TColor color) {
   return icon;
 }
 
-QString Hash(TColor color) { return Latin1(FormatColor(color).Hash); }
+QString Hash(TColor color) { return QString::fromLatin1(FormatColor(color).Hash); }
 
 QString FilterOf(const PaletteFormatInfo& format) {
-  return QStringLiteral("%1 (*%2)").arg(Utf8(format.Description), Utf8(format.Suffix));
+  return QStringLiteral("%1 (*%2)").arg(QString::fromUtf8(format.Description), QString::fromUtf8(format.Suffix));
 }
 
 }  // namespace
@@ -91,7 +85,7 @@ KeptStrip::KeptStrip(QWidget* parent) : QGroupBox(QStringLiteral("Kept colo&urs"
   formats->setObjectName("PaletteFormats");
   for (const PaletteFormatInfo& format : PaletteFormats()) {
     if (format.Binary) continue;
-    formats->addAction(QStringLiteral("Copy as ") + Utf8(format.Description), this,
+    formats->addAction(QStringLiteral("Copy as ") + QString::fromUtf8(format.Description), this,
                        [this, f = format.Format] { CopyPalette(f); });
   }
   formats->addSeparator();
@@ -182,7 +176,7 @@ void KeptStrip::CopyCurrent(ColorForm form) {
     Say(QStringLiteral("Choose a kept colour first"));
     return;
   }
-  const QString text = Latin1(ColorFormText(form, color->Sample.Color));
+  const QString text = QString::fromLatin1(ColorFormText(form, color->Sample.Color));
   CopyText(text);
   Say(QStringLiteral("Copied %1").arg(text));
 }
@@ -253,15 +247,16 @@ void KeptStrip::SavePaletteAs() {
   QStringList filters;
   for (const PaletteFormatInfo& format : PaletteFormats()) filters << FilterOf(format);
   QString chosen = filters.front();
-  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the kept colours"),
-                                              QStringLiteral("kept-colours") + Utf8(PaletteFormats().front().Suffix),
-                                              filters.join(QStringLiteral(";;")), &chosen);
+  QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Save the kept colours"),
+                                   QStringLiteral("kept-colours") + QString::fromUtf8(PaletteFormats().front().Suffix),
+                                   filters.join(QStringLiteral(";;")), &chosen);
   if (path.isEmpty()) return;
   const PaletteFormatInfo* format = &PaletteFormats().front();
   for (const PaletteFormatInfo& f : PaletteFormats())
     if (FilterOf(f) == chosen) format = &f;
   // The filter chooses the format; a name typed without its ending gets it.
-  if (!path.endsWith(Utf8(format->Suffix), Qt::CaseInsensitive)) path += Utf8(format->Suffix);
+  if (!path.endsWith(QString::fromUtf8(format->Suffix), Qt::CaseInsensitive)) path += QString::fromUtf8(format->Suffix);
   SavePalette(path, format->Format);
 }
 
@@ -270,7 +265,8 @@ void KeptStrip::ShowMenu(const QPoint& at) {
   QMenu menu(this);
   menu.setObjectName("KeptMenu");
   for (const ColorFormInfo& form : ColorForms()) {
-    const QString text = color ? Latin1(ColorFormText(form.Form, color->Sample.Color)) : Utf8(form.Label);
+    const QString text =
+        color ? QString::fromLatin1(ColorFormText(form.Form, color->Sample.Color)) : QString::fromUtf8(form.Label);
     menu.addAction(QStringLiteral("Copy ") + text, this, [this, f = form.Form] { CopyCurrent(f); })->setEnabled(color);
   }
   menu.addSeparator();

@@ -132,10 +132,6 @@ QAccessibleInterface* InspectorRoles(const QString&, QObject* object) {
   return nullptr;
 }
 
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Texts a field keeps laid out: a form's text under a moving pointer seldom comes back, and a
 // value that holds still is the one kept.
 constexpr qsizetype LaidOutKept = 8;
@@ -274,9 +270,9 @@ void TInspector::Build() {
   formsGrid->setVerticalSpacing(1);
   const std::span<const ColorFormInfo> forms = ColorForms();
   for (std::size_t i = 0; i < forms.size(); ++i) {
-    const QString label = Latin1(std::string(forms[i].Label));
+    const QString label = QString::fromLatin1(forms[i].Label);
     TEdit* field = ValueField(formsBox, label, 280);
-    field->setToolTip(Latin1(std::string(forms[i].Description)) + QStringLiteral(": Enter copies it"));
+    field->setToolTip(QString::fromLatin1(forms[i].Description) + QStringLiteral(": Enter copies it"));
     auto* copy = new QToolButton(formsBox);
     copy->setText(QStringLiteral("Copy"));
     copy->setAccessibleName(QStringLiteral("Copy ") + label);
@@ -550,7 +546,7 @@ void TInspector::UseSampleAsReference() {
     return;
   }
   reference_ = RgbOf(ShownColor());
-  const QString hex = Latin1(FormatColor(PixelOf(*reference_)).Hash);
+  const QString hex = QString::fromLatin1(FormatColor(PixelOf(*reference_)).Hash);
   referenceField_->setText(hex);
   referenceSwatch_->SetBrushColor(PixelOf(*reference_));
   Say(QStringLiteral("Reference %1, from the readout").arg(hex));
@@ -561,11 +557,11 @@ bool TInspector::SetReferenceText(const QString& text) {
   const QByteArray typed = text.trimmed().toLatin1();
   const auto parsed = ParseHexColor(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())));
   if (const auto* why = std::get_if<std::string>(&parsed)) {
-    Say(typed.isEmpty() ? QStringLiteral("Type a reference colour: #RRGGBB or #RGB") : Latin1(*why));
+    Say(typed.isEmpty() ? QStringLiteral("Type a reference colour: #RRGGBB or #RGB") : QString::fromLatin1(*why));
     return false;
   }
   reference_ = std::get<Rgb8>(parsed);
-  const QString hex = Latin1(FormatColor(PixelOf(*reference_)).Hash);
+  const QString hex = QString::fromLatin1(FormatColor(PixelOf(*reference_)).Hash);
   referenceSwatch_->SetBrushColor(PixelOf(*reference_));
   Say(QStringLiteral("Reference %1").arg(hex));
   ShowContrast();
