@@ -292,6 +292,9 @@ double MeasureInspector(const Options& options, std::optional<int> core) {
               Total(phase.Program).Program, Total(phase.Program).ProgramWakeups, Total(phase.Floor).Program, ratio,
               InspectorTarget, Verdict(ratio, InspectorTarget));
   PrintRounds(phase, "open/closed");
+  // The X server enlarges the magnified view for the program: its share is said beside.
+  std::printf("  the X server meanwhile: %.2f%% of a core with the inspector open, %.2f%% without it\n",
+              Total(phase.Program).Server, Total(phase.Floor).Server);
   PrintLoad(Total(phase.Program));
   std::printf("  (the inspector as it opens: 8x, a sample of 1, no reference; its forms and the magnified square"
               " change at every tick)\n");

@@ -8,7 +8,6 @@
 // Where windows and monitors are, the server is asked each time: Qt's own record lags behind a
 // window manager that moves a window as it frames it, and behind a screen resized under it.
 
-#include <QGuiApplication>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
@@ -18,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include "QtXcbConnection.h"
 #include "WindowFrame.h"
 
 namespace tintscope {
@@ -35,14 +35,6 @@ struct FreeReply {
 };
 template <typename T>
 using Reply = std::unique_ptr<T, FreeReply>;
-
-// Qt's connection while the program shows its windows through Qt's X11 plugin; null on others
-// (the offscreen one offers the X11 interface too, with no connection behind it).
-xcb_connection_t* QtConnection() {
-  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   const Reply<xcb_intern_atom_reply_t> atom(
@@ -86,7 +78,7 @@ std::vector<ScreenRect> RandrMonitors(xcb_connection_t* connection, xcb_window_t
 }  // namespace
 
 void MarkFixedSizeWindow(std::uintptr_t window) {
-  xcb_connection_t* connection = QtConnection();
+  xcb_connection_t* connection = QtXcbConnection();
   if (!connection || window == 0) return;
   const xcb_atom_t atom = Atom(connection, "_MOTIF_WM_HINTS");
   if (atom == XCB_ATOM_NONE) return;
@@ -101,7 +93,7 @@ void MarkFixedSizeWindow(std::uintptr_t window) {
 // taskbar to the window manager; some (IceWM, for one) list transient windows all the same.
 // The states go on the unmapped window, where Qt adds its own to them as it maps it.
 void MarkToolWindow(std::uintptr_t window, std::uintptr_t owner) {
-  xcb_connection_t* connection = QtConnection();
+  xcb_connection_t* connection = QtXcbConnection();
   if (!connection || window == 0) return;
   const auto id = static_cast<xcb_window_t>(window);
   const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
@@ -121,7 +113,7 @@ void MarkToolWindow(std::uintptr_t window, std::uintptr_t owner) {
 }
 
 std::optional<WindowFrameNow> FrameOfWindow(std::uintptr_t window) {
-  xcb_connection_t* connection = QtConnection();
+  xcb_connection_t* connection = QtXcbConnection();
   if (!connection || window == 0) return std::nullopt;
   const auto id = static_cast<xcb_window_t>(window);
   const auto geometryCookie = xcb_get_geometry(connection, id);
@@ -167,7 +159,7 @@ std::optional<WindowFrameNow> FrameOfWindow(std::uintptr_t window) {
 }
 
 std::vector<ScreenRect> MonitorWorkAreas(std::uintptr_t window) {
-  xcb_connection_t* connection = QtConnection();
+  xcb_connection_t* connection = QtXcbConnection();
   if (!connection || window == 0) return {};
   const Reply<xcb_get_geometry_reply_t> geometry(
       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window)), nullptr));

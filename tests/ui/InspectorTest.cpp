@@ -220,6 +220,40 @@ TEST_F(InspectorTest, WhatATickPaintsReachesTheScreenAsTheInspectorPaintsIt) {
   }
 }
 
+// The magnified view as the server shows it is what the inspector's own paint makes of the same
+// pixels, at every zoom: where the server enlarges the cells, a scale its transform holds only
+// nearly (6, 12, 24) must still put every cell's edge where the paint does. At the screen's
+// corner, the pixels beyond it a checker, each pixel near it a colour of its own, a 5 x 5 ring.
+TEST_F(InspectorTest, TheMagnifiedViewOnTheScreenIsItsOwnPaintAtEveryZoom) {
+  for (int y = 0; y < 45; ++y)
+    for (int x = 0; x < 45; ++x)
+      Screen().Fill(x, y, 1, 1, static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y * 5), 128);
+  Screen().MovePointer(2, 3);
+  OpenFocused();
+  Inspector().SetSampleSize(5);
+  QWidget* view = Inspector().findChild<QWidget*>("InspectorLoupe");
+  ASSERT_NE(view, nullptr);
+  for (const int zoom : TInspector::Zooms) {
+    Inspector().SetZoom(zoom);
+    int differ = -1;
+    const bool same = QTest::qWaitFor(
+        [&] {
+          Screen().Sync();
+          const QImage painted = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+          // Where the layout puts it, which a native window of its own may not follow.
+          differ =
+              DifferingOnScreen(painted, view->rect(), Inspector().mapToGlobal(view->mapTo(&Inspector(), QPoint())));
+          return Inspector().Region().Size == Inspector().RegionSide() && differ == 0;
+        },
+        2000);
+    EXPECT_TRUE(same) << differ << " pixels differ at " << zoom << "x";
+  }
+  for (const QWidget* part : Inspector().findChildren<QWidget*>()) {
+    if (part == view) continue;
+    EXPECT_EQ(part->internalWinId(), 0u) << part->accessibleName().toStdString() << " made native";
+  }
+}
+
 TEST_F(InspectorTest, ZoomsByKeysAndTheWheelHeldAtEitherEnd) {
   OpenFocused();
   ASSERT_EQ(Inspector().Zoom(), 8);

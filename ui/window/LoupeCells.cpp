@@ -36,6 +36,20 @@ QRgb RingFor(TColor color) {
   return 299 * fill.red() + 587 * fill.green() + 114 * fill.blue() >= 128000 ? Black : White;
 }
 
+// The window pixel at which cell 0 (the one furthest up and left) starts: the cells, the
+// centre one in the middle of the view, cover the whole view.
+int CellsOrigin(const LoupeLook& look, int side) { return look.View / 2 - look.Zoom / 2 - side / 2 * look.Zoom; }
+
+// Where the ring's outer edge lies, in window pixels: on the outlined cells' own border.
+QRect RingBox(const LoupeLook& look) {
+  const int first = look.View / 2 - look.Zoom / 2 - look.Outlined / 2 * look.Zoom;
+  return QRect(first, first, look.Outlined * look.Zoom, look.Outlined * look.Zoom);
+}
+
+bool Covers(const ScreenRegion& region, int side) {
+  return region.Size >= side && region.Pixels.size() == static_cast<std::size_t>(region.Size) * region.Size;
+}
+
 }  // namespace
 
 int LoupeRegionSide(int view, int zoom) {
@@ -45,9 +59,7 @@ int LoupeRegionSide(int view, int zoom) {
 
 bool PaintLoupeCells(QPainter& painter, qreal ratio, const ScreenRegion& region, const LoupeLook& look) {
   const int side = LoupeRegionSide(look.View, look.Zoom), radius = side / 2;
-  if (region.Size < side || region.Pixels.size() != static_cast<std::size_t>(region.Size) * region.Size) {
-    return false;
-  }
+  if (!Covers(region, side)) return false;
   // Drawn in the device's pixels, onto an image of them: at a ratio of 1.5 a cell's edges in the
   // window's pixels fall between the device's, and a pen one pixel wide straddles the edge it is
   // drawn on at any ratio above 1.
@@ -55,7 +67,7 @@ bool PaintLoupeCells(QPainter& painter, qreal ratio, const ScreenRegion& region,
   QImage cells(deviceView, deviceView, QImage::Format_RGB32);
   // Cell i (0 to side - 1, the centre at radius) starts at window pixel origin + i * zoom; the
   // cells cover the whole view.
-  const int origin = look.View / 2 - look.Zoom / 2 - radius * look.Zoom;
+  const int origin = CellsOrigin(look, side);
   std::vector<int> edges(static_cast<std::size_t>(side) + 1), middles(static_cast<std::size_t>(side));
   for (int i = 0; i <= side; ++i)
     edges[static_cast<std::size_t>(i)] = DeviceEdge(std::clamp(origin + i * look.Zoom, 0, look.View), ratio);
@@ -96,9 +108,8 @@ bool PaintLoupeCells(QPainter& painter, qreal ratio, const ScreenRegion& region,
   // window pixel wide, in whole device pixels. Where the square is wider than the view, the
   // sides that fall outside it are not seen.
   const QRgb ring = RingFor(look.RingAgainst);
-  const int half = look.Outlined / 2;
-  const int firstWindow = look.View / 2 - look.Zoom / 2 - half * look.Zoom;
-  const int first = DeviceEdge(firstWindow, ratio), last = DeviceEdge(firstWindow + look.Outlined * look.Zoom, ratio) - 1;
+  const QRect box = RingBox(look);
+  const int first = DeviceEdge(box.left(), ratio), last = DeviceEdge(box.left() + box.width(), ratio) - 1;
   const int width = std::max(1, qRound(ratio));
   Fill(cells, QRect(QPoint(first, first), QPoint(last, first + width - 1)), ring);
   Fill(cells, QRect(QPoint(first, last - width + 1), QPoint(last, last)), ring);
@@ -106,6 +117,40 @@ bool PaintLoupeCells(QPainter& painter, qreal ratio, const ScreenRegion& region,
   Fill(cells, QRect(QPoint(last - width + 1, first), QPoint(last, last)), ring);
   cells.setDevicePixelRatio(ratio);
   painter.drawImage(QPointF(0, 0), cells);
+  return true;
+}
+
+bool ScaleLoupeCells(const ScreenRegion& region, const LoupeLook& look, ScaledLoupeCells& scaled) {
+  const int side = LoupeRegionSide(look.View, look.Zoom), radius = side / 2;
+  if (!Covers(region, side)) return false;
+  scaled.Side = side;
+  scaled.Origin = CellsOrigin(look, side);
+  scaled.Cells.resize(static_cast<std::size_t>(side) * side);
+  scaled.Over.clear();
+  // The checker's light quarters first, then its mid grey ones: a colour's rectangles together.
+  std::vector<PictureFill> mid;
+  const int half = look.Zoom / 2;
+  auto cell = scaled.Cells.begin();
+  for (int row = 0; row < side; ++row) {
+    for (int column = 0; column < side; ++column, ++cell) {
+      const TColor color = region.Around(column - radius, row - radius);
+      *cell = color == -1 ? LightGrey : ToQColor(color).rgb();
+      if (color != -1) continue;
+      const int left = scaled.Origin + column * look.Zoom, top = scaled.Origin + row * look.Zoom;
+      scaled.Over.push_back({left, top, half, half, LightGrey & 0xFFFFFF});
+      scaled.Over.push_back({left + half, top + half, look.Zoom - half, look.Zoom - half, LightGrey & 0xFFFFFF});
+      mid.push_back({left + half, top, look.Zoom - half, half, MidGrey & 0xFFFFFF});
+      mid.push_back({left, top + half, half, look.Zoom - half, MidGrey & 0xFFFFFF});
+    }
+  }
+  scaled.Over.insert(scaled.Over.end(), mid.begin(), mid.end());
+  // The ring, one window pixel wide.
+  const std::uint32_t ring = RingFor(look.RingAgainst) & 0xFFFFFF;
+  const QRect box = RingBox(look);
+  scaled.Over.push_back({box.left(), box.top(), box.width(), 1, ring});
+  scaled.Over.push_back({box.left(), box.bottom(), box.width(), 1, ring});
+  scaled.Over.push_back({box.left(), box.top(), 1, box.height(), ring});
+  scaled.Over.push_back({box.right(), box.top(), 1, box.height(), ring});
   return true;
 }
 

@@ -7,7 +7,11 @@
 
 #include <QtGlobal>
 
+#include <cstdint>
+#include <vector>
+
 #include "ColorTypes.h"
+#include "ScaledPicture.h"
 
 class QPainter;
 
@@ -28,5 +32,17 @@ int LoupeRegionSide(int view, int zoom);
 // the window's, from the painter's origin. The cells and the ring lie on whole device pixels.
 // A region too small to cover the view (never read) paints nothing: false then.
 bool PaintLoupeCells(QPainter& painter, qreal ratio, const ScreenRegion& region, const LoupeLook& look);
+
+// The same picture as a window system that enlarges pictures draws it (ScaledPicture), at a
+// ratio of 1: a pixel for each cell (Cells, Side x Side), enlarged look.Zoom times from Origin,
+// and over them what is not one colour to a cell: the checker's quarters and the ring. False
+// as PaintLoupeCells; what is kept reuses its vectors.
+struct ScaledLoupeCells {
+  std::vector<std::uint32_t> Cells;
+  int Side = 0;
+  int Origin = 0;
+  std::vector<PictureFill> Over;
+};
+bool ScaleLoupeCells(const ScreenRegion& region, const LoupeLook& look, ScaledLoupeCells& scaled);
 
 }  // namespace tintscope

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -36,6 +38,7 @@
 #include "PlaceBeside.h"
 #include "RepaintBatch.h"
 #include "SampleSquare.h"
+#include "ScaledPicture.h"
 #include "TEdit.h"
 #include "TShape.h"
 #include "WindowFrame.h"
@@ -43,7 +46,9 @@
 namespace tintscope {
 
 // The magnified square: it paints the cells (at the tick's end, with the fields) and takes the
-// wheel for the zoom.
+// wheel for the zoom. Where the window system enlarges pictures (ScaledPicture), it is a native
+// window of its own that the program draws into itself, sending a pixel for each cell rather
+// than zoom x zoom of them; Qt then paints it only into other devices (a grab).
 class InspectorLoupe : public QWidget, public PaintsDirectly {
  public:
   explicit InspectorLoupe(TInspector& inspector) : QWidget(&inspector), inspector_(inspector) {
@@ -54,6 +59,14 @@ class InspectorLoupe : public QWidget, public PaintsDirectly {
     // It takes the focus by a click or Shift+Tab from the zoom, for the arrows' nudges (last in
     // the Tab order, see Build).
     setFocusPolicy(Qt::StrongFocus);
+    if (ScaledPicturesOffered()) {
+      // Alone: by default Qt makes a native widget's siblings native too, each field then a
+      // window of its own. (Under a parent that is not native, Qt would leave the window where
+      // the parent first was.)
+      QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+      setAttribute(Qt::WA_NativeWindow);
+      setAttribute(Qt::WA_PaintOnScreen);
+    }
   }
 
   // Repaints only when what it would paint differs.
@@ -63,7 +76,10 @@ class InspectorLoupe : public QWidget, public PaintsDirectly {
       return;
     region_ = region;
     look_ = look;
-    RepaintBatch::Update(*this);
+    if (!DrawsItself())
+      RepaintBatch::Update(*this);
+    else if (isVisible())
+      Draw();
     if (QAccessible::isActive()) {
       QAccessibleEvent event(this, QAccessible::DescriptionChanged);
       QAccessible::updateAccessibility(&event);
@@ -81,8 +97,15 @@ class InspectorLoupe : public QWidget, public PaintsDirectly {
         .arg(look_.Outlined);
   }
 
+  QPaintEngine* paintEngine() const override { return DrawsItself() ? nullptr : QWidget::paintEngine(); }
+
  protected:
   void paintEvent(QPaintEvent*) override {
+    // Painted into a grab, a painter opens on this widget's redirection.
+    if (DrawsItself() && !redirected(nullptr)) {
+      Draw();
+      return;
+    }
     QPainter painter(this);
     Paint(painter);
   }
@@ -97,14 +120,54 @@ class InspectorLoupe : public QWidget, public PaintsDirectly {
   }
 
  private:
+  bool DrawsItself() const { return testAttribute(Qt::WA_PaintOnScreen); }
+
   void Paint(QPainter& painter) {
     if (!PaintLoupeCells(painter, devicePixelRatioF(), region_, look_)) painter.fillRect(rect(), palette().window());
+  }
+
+  // Onto the native window: the cells enlarged by the window system; at a ratio other than 1
+  // (where cells fall on device pixels unevenly) Qt's painting of them, sent whole.
+  void Draw() {
+    const WId window = winId();
+    if (!picture_ || pictureWindow_ != window) {
+      picture_ = CreateScaledPicture(window);
+      pictureWindow_ = window;
+      if (!picture_) {
+        // A pixel format it does not draw in: Qt paints it after all.
+        setAttribute(Qt::WA_PaintOnScreen, false);
+        update();
+        return;
+      }
+    }
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == 1 && ScaleLoupeCells(region_, look_, scaled_)) {
+      picture_->Show(scaled_.Cells, scaled_.Side, scaled_.Side, look_.Zoom, scaled_.Origin, TInspector::LoupeView,
+                     scaled_.Over);
+      return;
+    }
+    const int side = qRound(TInspector::LoupeView * ratio);
+    QImage painted(side, side, QImage::Format_RGB32);
+    painted.setDevicePixelRatio(ratio);
+    {
+      QPainter painter(&painted);
+      Paint(painter);
+    }
+    scaled_.Cells.resize(static_cast<std::size_t>(side) * side);
+    for (int y = 0; y < side; ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+      std::copy(line, line + side, scaled_.Cells.begin() + static_cast<std::ptrdiff_t>(y) * side);
+    }
+    picture_->Show(scaled_.Cells, side, side, 1, 0, side, {});
   }
 
   TInspector& inspector_;
   ScreenRegion region_;
   LoupeLook look_{TInspector::LoupeView, TInspector::FirstZoom, TInspector::FirstSample, -1};
   int wheel_ = 0;
+  std::unique_ptr<ScaledPicture> picture_;
+  WId pictureWindow_ = 0;    // the native window picture_ draws on
+  ScaledLoupeCells scaled_;  // kept for its vectors
 };
 
 namespace {
