@@ -67,10 +67,18 @@ class X11ScaledPicture : public ScaledPicture {
     if (width <= 0 || height <= 0 || scale <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) return;
     if (width > sourceWidth_ || height > sourceHeight_)
       MakeSource(std::max(width, sourceWidth_), std::max(height, sourceHeight_));
-    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, source_, gc_, static_cast<std::uint16_t>(width),
-                  static_cast<std::uint16_t>(height), 0, 0, 0, depth_,
-                  static_cast<std::uint32_t>(pixels.size() * sizeof(std::uint32_t)),
-                  reinterpret_cast<const std::uint8_t*>(pixels.data()));
+    // In as many requests as the server's longest allows (a whole picture at a ratio of 2 is
+    // longer than a server without BIG-REQUESTS takes).
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    const std::size_t longest = static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4;
+    const int rowsAtOnce = std::max(1, static_cast<int>((longest - sizeof(xcb_put_image_request_t)) / rowBytes));
+    for (int top = 0; top < height; top += rowsAtOnce) {
+      const int rows = std::min(rowsAtOnce, height - top);
+      xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, source_, gc_, static_cast<std::uint16_t>(width),
+                    static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, depth_,
+                    static_cast<std::uint32_t>(rows * rowBytes),
+                    reinterpret_cast<const std::uint8_t*>(pixels.data() + static_cast<std::size_t>(top) * width));
+    }
     if (scale != scale_) {
       // Window pixel x (its centre) is taken from the source's (x - origin + 0.5) / scale: for
       // even and odd scales alike that lies at least half a window pixel's share inside a block,

@@ -86,7 +86,8 @@ class InspectorLoupe : public QWidget, public PaintsDirectly {
     }
   }
 
-  bool PaintsAsItselfOn(const QPaintDevice&) override { return true; }
+  // (A native window that Qt paints after all takes Qt's flush to its own window.)
+  bool PaintsAsItselfOn(const QPaintDevice&) override { return !testAttribute(Qt::WA_NativeWindow); }
   void PaintOn(QPainter& painter) override { Paint(painter); }
 
   QString Description() const {
