@@ -7,11 +7,12 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
 #include <string_view>
 
 #include "QtXcbConnection.h"
 #include "ScaledPicture.h"
+#include "XcbPixels.h"
 #include "XcbPtr.h"
 
 namespace tintscope {
@@ -31,17 +32,7 @@ xcb_render_pictformat_t FormatOfVisual(const xcb_render_query_pict_formats_reply
   return 0;
 }
 
-// Whether the server takes a depth's Z pixmaps as the program writes them: 32 bits a pixel,
-// least significant byte first, rows padded to 32 bits (0xFFRRGGBB in this machine's order).
-bool TakesPixelsAsWritten(xcb_connection_t* connection, std::uint8_t depth) {
-  const xcb_setup_t* setup = xcb_get_setup(connection);
-  if (std::endian::native != std::endian::little || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
-  for (auto format = xcb_setup_pixmap_formats_iterator(setup); format.rem; xcb_format_next(&format))
-    if (format.data->depth == depth) return format.data->bits_per_pixel == 32 && format.data->scanline_pad == 32;
-  return false;
-}
-
-xcb_render_fixed_t Fixed(double value) { return static_cast<xcb_render_fixed_t>(value * 65536.0 + 0.5); }
+xcb_render_fixed_t Fixed(double value) { return static_cast<xcb_render_fixed_t>(std::lround(value * 65536.0)); }
 
 std::uint16_t Channel(std::uint32_t rgb, int shift) {
   return static_cast<std::uint16_t>(((rgb >> shift) & 0xFF) * 257);
@@ -67,18 +58,7 @@ class X11ScaledPicture : public ScaledPicture {
     if (width <= 0 || height <= 0 || scale <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) return;
     if (width > sourceWidth_ || height > sourceHeight_)
       MakeSource(std::max(width, sourceWidth_), std::max(height, sourceHeight_));
-    // In as many requests as the server's longest allows (a whole picture at a ratio of 2 is
-    // longer than a server without BIG-REQUESTS takes).
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-    const std::size_t longest = static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4;
-    const int rowsAtOnce = std::max(1, static_cast<int>((longest - sizeof(xcb_put_image_request_t)) / rowBytes));
-    for (int top = 0; top < height; top += rowsAtOnce) {
-      const int rows = std::min(rowsAtOnce, height - top);
-      xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, source_, gc_, static_cast<std::uint16_t>(width),
-                    static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, depth_,
-                    static_cast<std::uint32_t>(rows * rowBytes),
-                    reinterpret_cast<const std::uint8_t*>(pixels.data() + static_cast<std::size_t>(top) * width));
-    }
+    PutPixels(connection_, source_, gc_, depth_, pixels.data(), width, 0, 0, width, height);
     if (scale != scale_) {
       // Window pixel x (its centre) is taken from the source's (x - origin + 0.5) / scale: for
       // even and odd scales alike that lies at least half a window pixel's share inside a block,
@@ -108,7 +88,7 @@ class X11ScaledPicture : public ScaledPicture {
                                    static_cast<std::uint32_t>(rects_.size()), rects_.data());
       first = end;
     }
-    xcb_flush(connection_);
+    // (Qt flushes its connection as each pass of its event loop ends.)
   }
 
  private:

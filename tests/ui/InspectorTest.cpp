@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "RepaintBatch.h"
+#include "TEdit.h"
 #include "TInspector.h"
 #include "TLoupe.h"
 #include "UiFixture.h"
@@ -248,8 +249,9 @@ TEST_F(InspectorTest, TheMagnifiedViewOnTheScreenIsItsOwnPaintAtEveryZoom) {
         2000);
     EXPECT_TRUE(same) << differ << " pixels differ at " << zoom << "x";
   }
+  // Its siblings, the captions and buttons, stay Qt's (the value fields may draw themselves).
   for (const QWidget* part : Inspector().findChildren<QWidget*>()) {
-    if (part == view) continue;
+    if (part == view || dynamic_cast<const TEdit*>(part)) continue;
     EXPECT_EQ(part->internalWinId(), 0u) << part->accessibleName().toStdString() << " made native";
   }
 }

@@ -1,12 +1,15 @@
 #include "TEdit.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 
 #include "FrameStyle.h"
 #include "PairwiseLayout.h"
@@ -50,6 +53,8 @@ void TEdit::SetText(const QString& text) {
   // keeps them; a screen reader hears each new value.
   if (hasFocus() || hasSelectedText() || QAccessible::isActive()) {
     CatchUp();
+  } else if (DrawsItself()) {
+    if (isVisible()) Draw();
   } else {
     RepaintBatch::Update(*this);
   }
@@ -214,6 +219,11 @@ bool TEdit::KeepCompact(const QList<QGlyphRun>& runs, LaidOutText& text) {
 }
 
 void TEdit::paintEvent(QPaintEvent* event) {
+  // Painted into a grab, or an image to send, a painter opens on this widget's redirection.
+  if (DrawsItself() && !redirected(nullptr)) {
+    Draw();
+    return;
+  }
   if (const std::optional<Plain> plain = PlainCase()) {
     QPainter painter(this);
     PaintPlain(painter, *plain);
@@ -269,12 +279,17 @@ void TEdit::PaintPlain(QPainter& painter, const Plain& plain) {
 }
 
 bool TEdit::PaintsAsItselfOn(const QPaintDevice& device) {
+  // (A native window takes Qt's flush to its own window, not the one it lies in.)
+  if (testAttribute(Qt::WA_NativeWindow)) return false;
   const std::optional<Plain> plain = PlainCase();
-  if (!plain) return false;
+  return plain && TextAsItselfOn(*plain, device);
+}
+
+bool TEdit::TextAsItselfOn(const Plain& plain, const QPaintDevice& device) {
   // Qt draws text for a widget with the desktop's antialiasing, which may be subpixel (coloured
   // fringes), but for a painter opened on an image in grey. Whether the two agree here is seen
   // once, on a text, by painting the field both ways.
-  if (!plain->Text) return true;
+  if (!plain.Text) return true;
   if (!textAsItself_) {
     const qreal ratio = device.devicePixelRatio();
     const QImage::Format format =
@@ -285,9 +300,9 @@ bool TEdit::PaintsAsItselfOn(const QPaintDevice& device) {
     QImage asItself = onImage.copy();
     {
       QPainter painter(&onImage);
-      PaintPlain(painter, *plain);
+      PaintPlain(painter, plain);
     }
-    render(&asItself);
+    RenderAside(asItself);
     textAsItself_ = onImage == asItself;
   }
   return *textAsItself_;
@@ -297,9 +312,175 @@ void TEdit::PaintOn(QPainter& painter) {
   if (const std::optional<Plain> plain = PlainCase()) PaintPlain(painter, *plain);
 }
 
+void TEdit::DrawFromKeptPictures() {
+  if (!ServerCanvasesOffered()) return;
+  // Alone: by default Qt makes a native widget's siblings native too. Its parent is left as it
+  // is; where that moves, the field's window must be moved with it (KeepNativeChildrenPlaced).
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+  setAttribute(Qt::WA_DontCreateNativeAncestors);
+  setAttribute(Qt::WA_NativeWindow);
+  setAttribute(Qt::WA_PaintOnScreen);
+}
+
+void TEdit::RenderAside(QImage& image) {
+  // As a grab renders it. From the field's own paint event (drawing itself) that is no repaint
+  // within a repaint, which Qt would warn of: it paints onto the image alone.
+  const bool inPaint = testAttribute(Qt::WA_WState_InPaintEvent);
+  setAttribute(Qt::WA_WState_InPaintEvent, false);
+  render(&image);
+  setAttribute(Qt::WA_WState_InPaintEvent, inPaint);
+}
+
+QPaintEngine* TEdit::paintEngine() const { return DrawsItself() ? nullptr : QLineEdit::paintEngine(); }
+
+void TEdit::Draw() {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = size() * ratio;
+  const WId window = winId();
+  if (!canvas_ || canvasWindow_ != window || canvasSize_ != pixels) {
+    canvas_ = CreateServerCanvas(window, pixels.width(), pixels.height());
+    canvasWindow_ = window;
+    canvasSize_ = pixels;
+    if (!canvas_) {
+      // A window of another depth than the kept pictures': Qt paints it after all.
+      setAttribute(Qt::WA_PaintOnScreen, false);
+      update();
+      return;
+    }
+  }
+  if (ratio != 1 || !DrawKept(*canvas_)) {
+    QImage painted(pixels, QImage::Format_RGB32);
+    painted.setDevicePixelRatio(ratio);
+    RenderAside(painted);
+    canvas_->Put(reinterpret_cast<const std::uint32_t*>(painted.constBits()),
+                 static_cast<int>(painted.bytesPerLine() / 4), 0, 0, pixels.width(), pixels.height());
+  }
+  canvas_->Show();
+}
+
+bool TEdit::DrawKept(ServerCanvas& canvas) {
+  const std::optional<Plain> plain = PlainCase();
+  static const QImage anImage(1, 1, QImage::Format_RGB32);
+  if (!plain || !TextAsItselfOn(*plain, anImage)) return false;
+  const Look& look = *plain->Appearance;
+  const qint64 paletteKey = palette().cacheKey();
+  if (!panel_ || panel_->State != look.Panel.state || panel_->Rect != look.Panel.rect || panel_->Palette != paletteKey) {
+    if (panel_) ForgetPicture(panel_->Picture);
+    // As a grab paints it: the window's colour, then the panel over all of it.
+    QImage painted(size(), QImage::Format_RGB32);
+    painted.fill(palette().window().color());
+    {
+      QPainter painter(&painted);
+      style()->drawPrimitive(QStyle::PE_PanelLineEdit, &look.Panel, &painter, this);
+    }
+    // The part of the text's line in one colour, the colour in its middle: the line less any
+    // edge that is not.
+    const QRgb ground = painted.pixel(look.Contents.center());
+    QRect flat = look.Contents;
+    const auto plain = [&](const QRect& edge) {
+      for (int y = edge.top(); y <= edge.bottom(); ++y)
+        for (int x = edge.left(); x <= edge.right(); ++x)
+          if (painted.pixel(x, y) != ground) return false;
+      return true;
+    };
+    while (!flat.isEmpty() && !plain(QRect(flat.left(), flat.top(), flat.width(), 1))) flat.setTop(flat.top() + 1);
+    while (!flat.isEmpty() && !plain(QRect(flat.left(), flat.bottom(), flat.width(), 1))) flat.setBottom(flat.bottom() - 1);
+    while (!flat.isEmpty() && !plain(QRect(flat.left(), flat.top(), 1, flat.height()))) flat.setLeft(flat.left() + 1);
+    while (!flat.isEmpty() && !plain(QRect(flat.right(), flat.top(), 1, flat.height()))) flat.setRight(flat.right() - 1);
+    panel_ = KeptPanel{look.Panel.state, look.Panel.rect, paletteKey,
+                       KeepPicture(reinterpret_cast<const std::uint32_t*>(painted.constBits()),
+                                   static_cast<int>(painted.bytesPerLine() / 4), painted.width(), painted.height()),
+                       ground, flat};
+    glyphs_ = nullptr;
+  }
+  if (!panel_->Picture) return false;
+  placed_.clear();
+  if (const LaidOutText* text = plain->Text) {
+    // The glyphs as PaintPlain places them, each over the panel's one colour and clear of the
+    // others: then each is painted as it was painted alone.
+    if (text->Runs.size() > 1) return false;
+    const QGlyphRun& run = text->Count > 0 ? run_ : text->Runs.front();
+    if (!pairwise_ || run.rawFont() != pairwise_->Font()) return false;  // (a fallback font)
+    const QRect& contents = look.Contents;
+    const bool clipped = text->Height > contents.height() || text->Width > contents.width() - 2 * HorizontalMargin;
+    const int top = contents.y() + (contents.height() - text->Height + 1) / 2;
+    const QPointF origin(contents.x() + HorizontalMargin, top - (text->Ascent - look.Ascent));
+    const QList<quint32> runGlyphs = text->Count > 0 ? QList<quint32>() : run.glyphIndexes();
+    const QList<QPointF> runPlaces = text->Count > 0 ? QList<QPointF>() : run.positions();
+    const qsizetype count = text->Count > 0 ? text->Count : runGlyphs.size();
+    int reached = INT_MIN;  // the rightmost column inked so far
+    for (qsizetype i = 0; i < count; ++i) {
+      const quint32 glyph = text->Count > 0 ? text->Glyphs[static_cast<std::size_t>(i)] : runGlyphs[i];
+      const QPointF at = origin + (text->Count > 0 ? QPointF(text->Xs[static_cast<std::size_t>(i)], text->Baseline)
+                                                   : runPlaces[i]);
+      const qint64 x64 = qRound64(at.x() * 64), y64 = qRound64(at.y() * 64);
+      const QPoint whole(static_cast<int>(x64 >> 6), static_cast<int>(y64 >> 6));
+      const KeptGlyph& kept = Glyph(run, glyph, static_cast<int>(x64 & 63), static_cast<int>(y64 & 63), panel_->Ground);
+      if (kept.Box.isNull()) continue;  // (a space)
+      if (!kept.Picture) return false;
+      const QRect box = kept.Box.translated(whole);
+      if (!panel_->Flat.contains(clipped ? box & contents : box)) return false;  // over more than one colour
+      if (box.left() <= reached)
+        for (const auto& [other, from] : placed_)
+          if (other.intersects(box)) return false;
+      reached = std::max(reached, box.right());
+      const QRect shown = clipped ? box & contents : box;
+      if (!shown.isEmpty()) placed_.push_back({shown, {kept.Picture, shown.topLeft() - box.topLeft()}});
+    }
+  }
+  canvas.Draw(panel_->Picture, 0, 0, 0, 0, width(), height());
+  for (const auto& [shown, from] : placed_)
+    canvas.Draw(from.first, from.second.x(), from.second.y(), shown.x(), shown.y(), shown.width(), shown.height());
+  return true;
+}
+
+const TEdit::KeptGlyph& TEdit::Glyph(const QGlyphRun& run, quint32 glyph, int x64, int y64, QRgb ground) {
+  // Shared by the fields of one font, text colour and panel colour.
+  static std::map<QString, QHash<quint64, KeptGlyph>> kept;  // (a map keeps its values in place)
+  const QColor colour = CurrentLook().TextColor;
+  if (!glyphs_) {
+    glyphs_ = &kept[QStringLiteral("%1 %2 %3").arg(font().key()).arg(colour.rgba()).arg(ground)];
+  }
+  const quint64 key = (quint64{glyph} << 12) | (quint64(x64) << 6) | quint64(y64);
+  if (const auto found = glyphs_->constFind(key); found != glyphs_->constEnd()) return *found;
+  KeptGlyph& made = (*glyphs_)[key];
+  // Painted alone, well inside an image of the panel's colour, at the same 64ths of a pixel.
+  const QRawFont& font = run.rawFont();
+  const QRectF bounds = font.boundingRect(glyph);
+  constexpr int Room = 8;
+  const QPoint place(qCeil(-bounds.left()) + Room, qCeil(-bounds.top()) + Room);
+  QImage painted(qCeil(bounds.width()) + place.x() + Room + 1, qCeil(bounds.height()) + place.y() + Room + 1,
+                 QImage::Format_RGB32);
+  painted.fill(ground);
+  QGlyphRun alone;
+  alone.setRawFont(font);
+  alone.setFlags(run.flags());
+  alone.setGlyphIndexes({glyph});
+  alone.setPositions({QPointF(0, 0)});
+  {
+    QPainter painter(&painted);
+    painter.setPen(colour);
+    painter.drawGlyphRun(QPointF(place) + QPointF(x64 / 64.0, y64 / 64.0), alone);
+  }
+  QRect inked;
+  for (int y = 0; y < painted.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+    for (int x = 0; x < painted.width(); ++x)
+      if (line[x] != ground) inked |= QRect(x, y, 1, 1);
+  }
+  if (inked.isNull()) return made;
+  made.Box = inked.translated(-place);
+  // Ink at the image's edge may go on beyond it: such a glyph is left to Qt.
+  if (inked.left() > 0 && inked.top() > 0 && inked.right() < painted.width() - 1 && inked.bottom() < painted.height() - 1)
+    made.Picture = KeepPicture(reinterpret_cast<const std::uint32_t*>(painted.constScanLine(inked.top())) + inked.left(),
+                               static_cast<int>(painted.bytesPerLine() / 4), inked.width(), inked.height());
+  return made;
+}
+
 void TEdit::changeEvent(QEvent* event) {
   // Laid out in the old font or direction: no longer what the field shows.
   if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
+    glyphs_ = nullptr;
     laidOut_.clear();
     run_ = QGlyphRun();
     pairwise_.reset();

@@ -3,6 +3,7 @@
 // typing changes nothing.
 
 #include <QCache>
+#include <QHash>
 #include <QGlyphRun>
 #include <QLineEdit>
 #include <QList>
@@ -11,9 +12,12 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "PairwiseLayout.h"
 #include "RepaintBatch.h"
+#include "ServerCanvas.h"
 
 namespace tintscope {
 
@@ -42,6 +46,14 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   // field.
   bool PaintsAsItselfOn(const QPaintDevice& device) override;
   void PaintOn(QPainter& painter) override;
+
+  // From now on, where the window system keeps pictures (ServerCanvas), the field is a native
+  // window of its own that it draws itself: in the common case from its panel and the glyphs of
+  // its text, each kept there once as Qt paints it (over the panel's colour, at its place to a
+  // 64th of a pixel), so that a new text sends which glyph goes where rather than its pixels;
+  // otherwise (a caret, a selection, glyphs that touch) as Qt paints it, sent whole.
+  void DrawFromKeptPictures();
+  QPaintEngine* paintEngine() const override;
 
   // Texts laid out that a field keeps, the least recently shown going first. A pointer roaming
   // a screen 3840 pixels wide shows up to 3840 X values (fewer Y values, at most 256 of each
@@ -108,6 +120,41 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   void PaintPlain(QPainter& painter, const Plain& plain);
   // Gives the line edit the text shown, when it lags behind.
   void CatchUp();
+  // Where the text is painted as in its paintEvent: Qt draws text for a widget with the
+  // desktop's antialiasing but for an image in grey; whether the two agree is seen once.
+  bool TextAsItselfOn(const Plain& plain, const QPaintDevice& device);
+  // Paints the field onto image through its paint event, as QWidget::render does.
+  void RenderAside(QImage& image);
+
+  // The field drawn onto its own native window (DrawFromKeptPictures).
+  bool DrawsItself() const { return testAttribute(Qt::WA_PaintOnScreen); }
+  void Draw();
+  // Draws the plain case from kept pictures; false where it cannot be drawn so exactly.
+  bool DrawKept(ServerCanvas& canvas);
+  // A glyph as Qt paints it at a place whose fraction of a pixel is (x64, y64) 64ths, kept: its
+  // inked box from the place's whole pixel, and nothing where it inks none.
+  struct KeptGlyph {
+    KeptPicture Picture = 0;
+    QRect Box;
+  };
+  const KeptGlyph& Glyph(const QGlyphRun& run, quint32 glyph, int x64, int y64, QRgb ground);
+  std::unique_ptr<ServerCanvas> canvas_;
+  WId canvasWindow_ = 0;
+  QSize canvasSize_;
+  // The panel alone, kept, for the look it was painted for, and the part of the text's line
+  // that is of one colour, Ground.
+  struct KeptPanel {
+    QStyle::State State;
+    QRect Rect;
+    qint64 Palette = 0;
+    KeptPicture Picture = 0;
+    QRgb Ground = 0;
+    QRect Flat;
+  };
+  std::optional<KeptPanel> panel_;
+  QHash<quint64, KeptGlyph>* glyphs_ = nullptr;  // those of the panel's look, once asked for
+  // A frame's glyphs: where each shows, and which kept picture from which of its pixels.
+  std::vector<std::pair<QRect, std::pair<KeptPicture, QPoint>>> placed_;
 
   QCache<QString, LaidOutText> laidOut_;
   std::shared_ptr<PairwiseLayout> pairwise_;  // for the field's font, once a text is laid out

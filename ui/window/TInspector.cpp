@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -200,15 +201,28 @@ QAccessibleInterface* InspectorRoles(const QString&, QObject* object) {
 // value that holds still is the one kept.
 constexpr qsizetype LaidOutKept = 8;
 
-// A read-only field a screen reader knows by name; its text is the value. Drawn as the main
-// window's fields are (straight into the window at the tick's end, its panel copied), in the
-// window's own font.
+// A read-only field a screen reader knows by name; its text is the value, in the window's own
+// font. On X11 a window of its own drawn from its panel and glyphs kept in the server (a form's
+// text changes at every tick, and its pixels would go through the socket each time); elsewhere
+// drawn as the main window's fields are, straight into the window at the tick's end.
 TEdit* ValueField(QWidget* parent, const QString& name, int width) {
   auto* field = new TEdit(parent, name, LaidOutKept);
   field->setFont(QFont());
+  field->DrawFromKeptPictures();
   field->setObjectName(name);
   field->setFixedWidth(width);
   return field;
+}
+
+// Qt moves a native window with its own widget, but not with a parent that is not native: the
+// fields drawn on windows of their own are moved with their group boxes here.
+void KeepNativeWindowsPlaced(QWidget& moved) {
+  if (moved.internalWinId()) return;
+  for (QWidget* child : moved.findChildren<QWidget*>()) {
+    QWindow* window = child->windowHandle();
+    if (window && child->internalWinId() && !child->isWindow())
+      window->setGeometry(QRect(child->mapTo(child->nativeParentWidget(), QPoint()), child->size()));
+  }
 }
 
 // Written only when it changes, and shown from its start, as the main window's fields are.
@@ -647,6 +661,7 @@ void TInspector::CopyForm(std::size_t i) {
 QString TInspector::FormText(std::size_t i) const { return i < forms_.size() ? forms_[i]->Text() : QString(); }
 
 bool TInspector::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Move && watched->isWidgetType()) KeepNativeWindowsPlaced(*static_cast<QWidget*>(watched));
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto& key = static_cast<const QKeyEvent&>(*event);
   if (watched == kept_->List()) return false;  // the kept list's keys are its own
