@@ -28,13 +28,14 @@ void PutPixels(xcb_connection_t* connection, xcb_drawable_t drawable, xcb_gconte
     if (stride != width) {
       rows.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(width));
       for (int row = 0; row < count; ++row)
-        std::copy(first + static_cast<std::ptrdiff_t>(row) * stride, first + static_cast<std::ptrdiff_t>(row) * stride + width,
+        std::copy(first + static_cast<std::ptrdiff_t>(row) * stride,
+                  first + static_cast<std::ptrdiff_t>(row) * stride + width,
                   rows.begin() + static_cast<std::ptrdiff_t>(row) * width);
       first = rows.data();
     }
     xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc, static_cast<std::uint16_t>(width),
-                  static_cast<std::uint16_t>(count), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + top), 0,
-                  depth, static_cast<std::uint32_t>(static_cast<std::size_t>(count) * rowBytes),
+                  static_cast<std::uint16_t>(count), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + top),
+                  0, depth, static_cast<std::uint32_t>(static_cast<std::size_t>(count) * rowBytes),
                   reinterpret_cast<const std::uint8_t*>(first));
   }
 }

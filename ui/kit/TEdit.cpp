@@ -364,7 +364,8 @@ bool TEdit::DrawKept(ServerCanvas& canvas) {
   if (!plain || !TextAsItselfOn(*plain, anImage)) return false;
   const Look& look = *plain->Appearance;
   const qint64 paletteKey = palette().cacheKey();
-  if (!panel_ || panel_->State != look.Panel.state || panel_->Rect != look.Panel.rect || panel_->Palette != paletteKey) {
+  if (!panel_ || panel_->State != look.Panel.state || panel_->Rect != look.Panel.rect ||
+      panel_->Palette != paletteKey) {
     if (panel_) ForgetPicture(panel_->Picture);
     // As a grab paints it: the window's colour, then the panel over all of it.
     QImage painted(size(), QImage::Format_RGB32);
@@ -384,13 +385,18 @@ bool TEdit::DrawKept(ServerCanvas& canvas) {
       return true;
     };
     while (!flat.isEmpty() && !plain(QRect(flat.left(), flat.top(), flat.width(), 1))) flat.setTop(flat.top() + 1);
-    while (!flat.isEmpty() && !plain(QRect(flat.left(), flat.bottom(), flat.width(), 1))) flat.setBottom(flat.bottom() - 1);
+    while (!flat.isEmpty() && !plain(QRect(flat.left(), flat.bottom(), flat.width(), 1)))
+      flat.setBottom(flat.bottom() - 1);
     while (!flat.isEmpty() && !plain(QRect(flat.left(), flat.top(), 1, flat.height()))) flat.setLeft(flat.left() + 1);
-    while (!flat.isEmpty() && !plain(QRect(flat.right(), flat.top(), 1, flat.height()))) flat.setRight(flat.right() - 1);
-    panel_ = KeptPanel{look.Panel.state, look.Panel.rect, paletteKey,
+    while (!flat.isEmpty() && !plain(QRect(flat.right(), flat.top(), 1, flat.height())))
+      flat.setRight(flat.right() - 1);
+    panel_ = KeptPanel{look.Panel.state,
+                       look.Panel.rect,
+                       paletteKey,
                        KeepPicture(reinterpret_cast<const std::uint32_t*>(painted.constBits()),
                                    static_cast<int>(painted.bytesPerLine() / 4), painted.width(), painted.height()),
-                       ground, flat};
+                       ground,
+                       flat};
     glyphs_ = nullptr;
   }
   if (!panel_->Picture) return false;
@@ -411,8 +417,8 @@ bool TEdit::DrawKept(ServerCanvas& canvas) {
     int reached = INT_MIN;  // the rightmost column inked so far
     for (qsizetype i = 0; i < count; ++i) {
       const quint32 glyph = text->Count > 0 ? text->Glyphs[static_cast<std::size_t>(i)] : runGlyphs[i];
-      const QPointF at = origin + (text->Count > 0 ? QPointF(text->Xs[static_cast<std::size_t>(i)], text->Baseline)
-                                                   : runPlaces[i]);
+      const QPointF at =
+          origin + (text->Count > 0 ? QPointF(text->Xs[static_cast<std::size_t>(i)], text->Baseline) : runPlaces[i]);
       const qint64 x64 = qRound64(at.x() * 64), y64 = qRound64(at.y() * 64);
       const QPoint whole(static_cast<int>(x64 >> 6), static_cast<int>(y64 >> 6));
       const KeptGlyph& kept = Glyph(run, glyph, static_cast<int>(x64 & 63), static_cast<int>(y64 & 63), panel_->Ground);
@@ -471,9 +477,11 @@ const TEdit::KeptGlyph& TEdit::Glyph(const QGlyphRun& run, quint32 glyph, int x6
   if (inked.isNull()) return made;
   made.Box = inked.translated(-place);
   // Ink at the image's edge may go on beyond it: such a glyph is left to Qt.
-  if (inked.left() > 0 && inked.top() > 0 && inked.right() < painted.width() - 1 && inked.bottom() < painted.height() - 1)
-    made.Picture = KeepPicture(reinterpret_cast<const std::uint32_t*>(painted.constScanLine(inked.top())) + inked.left(),
-                               static_cast<int>(painted.bytesPerLine() / 4), inked.width(), inked.height());
+  if (inked.left() > 0 && inked.top() > 0 && inked.right() < painted.width() - 1 &&
+      inked.bottom() < painted.height() - 1)
+    made.Picture =
+        KeepPicture(reinterpret_cast<const std::uint32_t*>(painted.constScanLine(inked.top())) + inked.left(),
+                    static_cast<int>(painted.bytesPerLine() / 4), inked.width(), inked.height());
   return made;
 }
 

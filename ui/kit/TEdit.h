@@ -3,8 +3,8 @@
 // typing changes nothing.
 
 #include <QCache>
-#include <QHash>
 #include <QGlyphRun>
+#include <QHash>
 #include <QLineEdit>
 #include <QList>
 #include <QStyleOptionFrame>

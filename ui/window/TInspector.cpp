@@ -661,7 +661,8 @@ void TInspector::CopyForm(std::size_t i) {
 QString TInspector::FormText(std::size_t i) const { return i < forms_.size() ? forms_[i]->Text() : QString(); }
 
 bool TInspector::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Move && watched->isWidgetType()) KeepNativeWindowsPlaced(*static_cast<QWidget*>(watched));
+  if (event->type() == QEvent::Move && watched->isWidgetType())
+    KeepNativeWindowsPlaced(*static_cast<QWidget*>(watched));
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto& key = static_cast<const QKeyEvent&>(*event);
   if (watched == kept_->List()) return false;  // the kept list's keys are its own
