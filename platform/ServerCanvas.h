@@ -27,7 +27,8 @@ class ServerCanvas {
   virtual void Draw(KeptPicture picture, int fromX, int fromY, int x, int y, int width, int height) = 0;
   // Draws pixels as KeepPicture takes them at (x, y).
   virtual void Put(const std::uint32_t* pixels, int stride, int x, int y, int width, int height) = 0;
-  virtual void Show() = 0;
+  // Shows the part of what was drawn from (x, y), width x height, on the window.
+  virtual void Show(int x, int y, int width, int height) = 0;
 };
 
 // Whether the window system keeps pictures for the program (checked once).

@@ -48,8 +48,7 @@ const Root& TheRoot() {
 
 class X11ServerCanvas : public ServerCanvas {
  public:
-  X11ServerCanvas(const Root& root, xcb_window_t window, int width, int height)
-      : root_(root), window_(window), width_(width), height_(height) {
+  X11ServerCanvas(const Root& root, xcb_window_t window, int width, int height) : root_(root), window_(window) {
     frame_ = xcb_generate_id(root_.Connection);
     xcb_create_pixmap(root_.Connection, root_.Depth, frame_, window_, static_cast<std::uint16_t>(width),
                       static_cast<std::uint16_t>(height));
@@ -71,15 +70,16 @@ class X11ServerCanvas : public ServerCanvas {
     PutPixels(root_.Connection, frame_, root_.Gc, root_.Depth, pixels, stride, x, y, width, height);
   }
 
-  void Show() override {
-    xcb_copy_area(root_.Connection, frame_, window_, gc_, 0, 0, 0, 0, static_cast<std::uint16_t>(width_),
-                  static_cast<std::uint16_t>(height_));
+  void Show(int x, int y, int width, int height) override {
+    if (width <= 0 || height <= 0) return;
+    xcb_copy_area(root_.Connection, frame_, window_, gc_, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                  static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                  static_cast<std::uint16_t>(height));
   }
 
  private:
   const Root& root_;
   xcb_window_t window_;
-  int width_, height_;
   xcb_pixmap_t frame_ = 0;
   xcb_gcontext_t gc_ = 0;  // for the window
 };

@@ -221,7 +221,7 @@ bool TEdit::KeepCompact(const QList<QGlyphRun>& runs, LaidOutText& text) {
 void TEdit::paintEvent(QPaintEvent* event) {
   // Painted into a grab, or an image to send, a painter opens on this widget's redirection.
   if (DrawsItself() && !redirected(nullptr)) {
-    Draw();
+    Draw(true);
     return;
   }
   if (const std::optional<Plain> plain = PlainCase()) {
@@ -333,7 +333,7 @@ void TEdit::RenderAside(QImage& image) {
 
 QPaintEngine* TEdit::paintEngine() const { return DrawsItself() ? nullptr : QLineEdit::paintEngine(); }
 
-void TEdit::Draw() {
+void TEdit::Draw(bool wholeWindow) {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = size() * ratio;
   const WId window = winId();
@@ -341,6 +341,7 @@ void TEdit::Draw() {
     canvas_ = CreateServerCanvas(window, pixels.width(), pixels.height());
     canvasWindow_ = window;
     canvasSize_ = pixels;
+    frameHeld_.reset();
     if (!canvas_) {
       // A window of another depth than the kept pictures': Qt paints it after all.
       setAttribute(Qt::WA_PaintOnScreen, false);
@@ -348,17 +349,21 @@ void TEdit::Draw() {
       return;
     }
   }
-  if (ratio != 1 || !DrawKept(*canvas_)) {
+  QRect changed;
+  if (ratio != 1 || !DrawKept(*canvas_, changed)) {
     QImage painted(pixels, QImage::Format_RGB32);
     painted.setDevicePixelRatio(ratio);
     RenderAside(painted);
     canvas_->Put(reinterpret_cast<const std::uint32_t*>(painted.constBits()),
                  static_cast<int>(painted.bytesPerLine() / 4), 0, 0, pixels.width(), pixels.height());
+    frameHeld_.reset();
+    changed = QRect(QPoint(), pixels);
   }
-  canvas_->Show();
+  if (wholeWindow) changed = QRect(QPoint(), pixels);
+  canvas_->Show(changed.x(), changed.y(), changed.width(), changed.height());
 }
 
-bool TEdit::DrawKept(ServerCanvas& canvas) {
+bool TEdit::DrawKept(ServerCanvas& canvas, QRect& changed) {
   const std::optional<Plain> plain = PlainCase();
   static const QImage anImage(1, 1, QImage::Format_RGB32);
   if (!plain || !TextAsItselfOn(*plain, anImage)) return false;
@@ -434,9 +439,46 @@ bool TEdit::DrawKept(ServerCanvas& canvas) {
       if (!shown.isEmpty()) placed_.push_back({shown, {kept.Picture, shown.topLeft() - box.topLeft()}});
     }
   }
-  canvas.Draw(panel_->Picture, 0, 0, 0, 0, width(), height());
-  for (const auto& [shown, from] : placed_)
+  const auto draw = [&](const Placed& glyph) {
+    const auto& [shown, from] = glyph;
     canvas.Draw(from.first, from.second.x(), from.second.y(), shown.x(), shown.y(), shown.width(), shown.height());
+    changed |= shown;
+  };
+  changed = QRect();
+  if (!frameHeld_ || *frameHeld_ != panel_->Picture) {
+    canvas.Draw(panel_->Picture, 0, 0, 0, 0, width(), height());
+    for (const Placed& glyph : placed_) draw(glyph);
+    changed = rect();
+  } else {
+    // The frame holds the last text's glyphs (inFrame_): those gone or moved are covered with the
+    // panel, and those new, or under such a cover, drawn. Both lists run left to right.
+    uncovered_.clear();
+    fresh_.assign(placed_.size(), false);
+    for (std::size_t i = 0, j = 0; i < inFrame_.size() || j < placed_.size();) {
+      if (i < inFrame_.size() && j < placed_.size() && inFrame_[i] == placed_[j]) {
+        ++i, ++j;
+        continue;
+      }
+      const QPoint was = i < inFrame_.size() ? inFrame_[i].first.topLeft() : QPoint(INT_MAX, 0);
+      const QPoint is = j < placed_.size() ? placed_[j].first.topLeft() : QPoint(INT_MAX, 0);
+      const bool gone = i < inFrame_.size() && (j == placed_.size() || was.x() <= is.x());
+      const bool come = j < placed_.size() && (i == inFrame_.size() || is.x() <= was.x());
+      if (gone) uncovered_.push_back(inFrame_[i++].first);
+      if (come) fresh_[j++] = true;
+    }
+    for (const QRect& area : uncovered_) {
+      canvas.Draw(panel_->Picture, area.x(), area.y(), area.x(), area.y(), area.width(), area.height());
+      changed |= area;
+    }
+    for (std::size_t j = 0; j < placed_.size(); ++j) {
+      bool redraw = fresh_[j];
+      for (std::size_t k = 0; !redraw && k < uncovered_.size(); ++k)
+        redraw = uncovered_[k].intersects(placed_[j].first);
+      if (redraw) draw(placed_[j]);
+    }
+  }
+  inFrame_.swap(placed_);
+  frameHeld_ = panel_->Picture;
   return true;
 }
 

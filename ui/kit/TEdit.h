@@ -128,9 +128,11 @@ class TEdit : public QLineEdit, public PaintsDirectly {
 
   // The field drawn onto its own native window (DrawFromKeptPictures).
   bool DrawsItself() const { return testAttribute(Qt::WA_PaintOnScreen); }
-  void Draw();
-  // Draws the plain case from kept pictures; false where it cannot be drawn so exactly.
-  bool DrawKept(ServerCanvas& canvas);
+  // Draws what changed since the last time onto the window, or all of the window.
+  void Draw(bool wholeWindow = false);
+  // Draws the plain case from kept pictures, changed the part of the frame it drew; false where
+  // it cannot be drawn so exactly.
+  bool DrawKept(ServerCanvas& canvas, QRect& changed);
   // A glyph as Qt paints it at a place whose fraction of a pixel is (x64, y64) 64ths, kept: its
   // inked box from the place's whole pixel, and nothing where it inks none.
   struct KeptGlyph {
@@ -153,8 +155,13 @@ class TEdit : public QLineEdit, public PaintsDirectly {
   };
   std::optional<KeptPanel> panel_;
   QHash<quint64, KeptGlyph>* glyphs_ = nullptr;  // those of the panel's look, once asked for
-  // A frame's glyphs: where each shows, and which kept picture from which of its pixels.
-  std::vector<std::pair<QRect, std::pair<KeptPicture, QPoint>>> placed_;
+  // A frame's glyphs: where each shows, and which kept picture from which of its pixels; those
+  // the canvas's frame holds (inFrame_, over the panel frameHeld_, if any) and the next's.
+  using Placed = std::pair<QRect, std::pair<KeptPicture, QPoint>>;
+  std::vector<Placed> placed_, inFrame_;
+  std::optional<KeptPicture> frameHeld_;
+  std::vector<QRect> uncovered_;  // (kept for their room)
+  std::vector<bool> fresh_;
 
   QCache<QString, LaidOutText> laidOut_;
   std::shared_ptr<PairwiseLayout> pairwise_;  // for the field's font, once a text is laid out
