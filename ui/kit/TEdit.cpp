@@ -315,7 +315,8 @@ void TEdit::PaintOn(QPainter& painter) {
 void TEdit::DrawFromKeptPictures() {
   if (!ServerCanvasesOffered()) return;
   // Alone: by default Qt makes a native widget's siblings native too. Its parent is left as it
-  // is; where that moves, the field's window must be moved with it (KeepNativeChildrenPlaced).
+  // is, and Qt does not move the field's window when that parent moves: whoever lays the field
+  // out moves it (the inspector does, with its group boxes).
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   setAttribute(Qt::WA_DontCreateNativeAncestors);
   setAttribute(Qt::WA_NativeWindow);
