@@ -255,9 +255,19 @@ class CommandsTest : public ProgramCase {
     // typed before would be lost.
     ASSERT_NE(program_->CopiedText({"ctrl+c"}).find_first_of("-0123456789"), std::string::npos)
         << "the input box did not take the keyboard";
-    Keys keys = typed;
-    keys.push_back("Return");
-    ASSERT_TRUE(program_->Press(keys));
+    // The box holds what was typed before Enter: on a loaded machine a key may be lost, or
+    // repeated by the server when its release comes late, and the interval would then be
+    // another. Typed once more if not.
+    std::string text;
+    for (const std::string& key : typed) text += key == "minus" ? "-" : key.size() == 1 ? key : "";
+    ASSERT_TRUE(program_->Press(typed));
+    if (program_->CopiedText({"ctrl+a", "ctrl+c"}) != text) {
+      Keys again{"ctrl+a"};
+      again.insert(again.end(), typed.begin(), typed.end());
+      ASSERT_TRUE(program_->Press(again));
+      ASSERT_EQ(program_->CopiedText({"ctrl+a", "ctrl+c"}), text) << "the input box does not hold what was typed";
+    }
+    ASSERT_TRUE(program_->Press({"Return"}));
     ASSERT_TRUE(program_->WaitForNoDialog()) << "the input box stayed open";
     ASSERT_TRUE(program_->FocusMain());
   }
