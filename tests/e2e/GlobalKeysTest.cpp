@@ -48,7 +48,12 @@ constexpr Patch PatchB{40, 420, {30, 144, 80}, "#1E9050"};
 constexpr Patch PatchC{40, 540, {48, 64, 176}, "#3040B0"};
 
 std::string Clipboard() { return ShellOutput("timeout 5 xclip -o -selection clipboard 2>/dev/null").value_or("(none)"); }
-bool TakeClipboard() { return std::system("printf '(nothing)' | timeout 5 xclip -i -selection clipboard") == 0; }
+// Puts a marker on the clipboard and waits until it is there: xclip leaves a child that takes
+// the clipboard, and on a loaded machine it may take it only after the program's copy.
+bool TakeClipboard() {
+  return std::system("printf '(nothing)' | timeout 5 xclip -i -selection clipboard") == 0 &&
+         Eventually([] { return Clipboard() == "(nothing)"; }, 5s);
+}
 
 // What the program itself said on stderr: its lines, which begin "tintscope: " (Qt may add its own).
 std::string Said(const ErrorFile& errors) {
