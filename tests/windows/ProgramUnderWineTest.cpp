@@ -143,14 +143,6 @@ TEST_F(ProgramUnderWineTest, APointOffTheScreenReadsAsNoColour) {
   Wine().Stop();  // while its Wine is still there
 }
 
-// A key from any window that turns Pause into Start or back. Now and then, on a loaded machine,
-// Wine makes no WM_HOTKEY of a chord sent from outside (the key seen by no window of the
-// program's), in runs of the whole suite before this test's program changed as after: a second
-// press, once the first has had all the patience, must then do it.
-bool PressHotKeyChangingCaption(ProgramDriver& program, const Keys& keys) {
-  return program.PressChangingCaption(keys) || program.PressChangingCaption(keys);
-}
-
 // The keys from any window, through RegisterHotKey, while Wine's Notepad has the focus: the keep
 // key copies the colour shown as #RRGGBB; the pause key turns Pause into Start (a second keep,
 // the pointer moved on, copies the same colour) and back; the focus stays on Notepad.
@@ -167,10 +159,10 @@ TEST_F(ProgramUnderWineTest, TheKeysFromAnyWindowWorkWhileNotepadHasTheFocus) {
 
   EXPECT_EQ(program_->CopiedText({"ctrl+alt+shift+c"}), "#C83228");
   // Pause turned into Start, drawn: the key has been handled before the pointer moves.
-  ASSERT_TRUE(PressHotKeyChangingCaption(*program_, {"ctrl+alt+shift+p"})) << "the pause key did not pause";
+  ASSERT_TRUE(program_->PressChangingCaption({"ctrl+alt+shift+p"})) << "the pause key did not pause";
   PointAt(PatchB);
   EXPECT_EQ(program_->CopiedText({"ctrl+alt+shift+c"}), "#C83228") << "the readout went on while paused";
-  ASSERT_TRUE(PressHotKeyChangingCaption(*program_, {"ctrl+alt+shift+p"})) << "the pause key did not start it again";
+  ASSERT_TRUE(program_->PressChangingCaption({"ctrl+alt+shift+p"})) << "the pause key did not start it again";
   EXPECT_TRUE(Eventually([&] { return program_->CopiedText({"ctrl+alt+shift+c"}) == "#1E9050"; }, program_->Patience()))
       << "the readout did not start again";
   EXPECT_EQ(FocusedWindow(), notepadWindow + "\n") << "the focus left Notepad";
